@@ -1,0 +1,42 @@
+#include "App/Cli.hpp"
+
+#include "App/Headless.hpp"
+#include "App/Options.hpp"
+#include "App/Version.hpp"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace glimmer {
+
+int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = parseOptions(args);
+    if (!parsed.error.empty()) {
+        err << "glimmerdeck: " << parsed.error << "\n" << usageText("glimmerdeck");
+        return 2;
+    }
+    const Options& o = parsed.options;
+    switch (o.mode) {
+    case RunMode::help:
+        out << usageText("glimmerdeck");
+        return 0;
+    case RunMode::version:
+        out << "glimmerdeck " << versionString << "\n";
+        return 0;
+    case RunMode::snapshot:
+        return runSnapshot(o, out, err);
+    case RunMode::benchmark:
+        return runBenchmark(o, out, err);
+    case RunMode::trace:
+    case RunMode::printLayout:
+    case RunMode::window:
+        break;
+    }
+    err << "glimmerdeck: this build has no display host; try --snapshot FILE.png\n";
+    return 1;
+}
+
+} // namespace glimmer

@@ -1,0 +1,85 @@
+#include "App/Headless.hpp"
+
+#include "App/HeadlessRun.hpp"
+#include "Gfx/Cairo/CairoCanvas.hpp"
+#include "Gfx/Cairo/ImageSurface.hpp"
+#include "Gfx/Cairo/TextRenderer.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <vector>
+
+namespace glimmer {
+
+namespace {
+std::string formatMs(double ms)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", ms);
+    return buf;
+}
+}
+
+int runSnapshot(const Options& o, std::ostream& out, std::ostream& err)
+{
+    HeadlessRun run(o);
+    long frames = HeadlessRun::framesFor(o.at.value_or(2.0));
+    for (long i = 0; i < frames; ++i)
+        run.step();
+
+    gfx::ImageSurface image(run.width, run.height);
+    if (!image.ok()) {
+        err << "glimmerdeck: cannot make a " << run.width << "x" << run.height << " image\n";
+        return 1;
+    }
+    gfx::TextRenderer text;
+    gfx::CairoCanvas canvas(image.surface(), text);
+    canvas.beginFrame(run.height, 1);
+    run.view->draw(canvas);
+    canvas.endFrame();
+
+    std::string error;
+    if (!image.writePng(o.snapshotPath, error)) {
+        err << "glimmerdeck: cannot write " << o.snapshotPath << ": " << error << "\n";
+        return 1;
+    }
+    out << o.snapshotPath << "\n";
+    return 0;
+}
+
+int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
+{
+    HeadlessRun run(o);
+    gfx::ImageSurface image(run.width, run.height);
+    if (!image.ok()) {
+        err << "glimmerdeck: cannot make a " << run.width << "x" << run.height << " image\n";
+        return 1;
+    }
+    gfx::TextRenderer text;
+    gfx::CairoCanvas canvas(image.surface(), text);
+
+    long frames = std::max(1L, HeadlessRun::framesFor(o.duration.value_or(10.0)));
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(frames));
+    using Clock = std::chrono::steady_clock;
+    for (long i = 0; i < frames; ++i) {
+        auto start = Clock::now();
+        run.step();
+        canvas.beginFrame(run.height, 1);
+        run.view->draw(canvas);
+        canvas.endFrame();
+        image.flush();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * (sorted.size() - 1) + 0.5))]; };
+    out << "{\"size\":[" << run.width << "," << run.height << "],\"frames\":" << frames
+        << ",\"median_ms\":" << formatMs(at(0.5)) << ",\"p95_ms\":" << formatMs(at(0.95))
+        << ",\"max_ms\":" << formatMs(sorted.back()) << "}\n";
+    return 0;
+}
+
+} // namespace glimmer

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "App/FileSettingsStore.hpp"
+#include "App/Options.hpp"
+#include "Engine/RandomSource.hpp"
+#include "View/GlimmerdeckView.hpp"
+
+#include <cmath>
+#include <memory>
+
+namespace glimmer {
+
+// A view driven in exact steps of 1/30 s of engine time, with the options'
+// seeds, theme and size, and the user's real settings store.
+struct HeadlessRun {
+    static constexpr double frameStep = 1.0 / 30.0;
+
+    explicit HeadlessRun(const Options& o, EngineObserver* observer = nullptr)
+        : random(o.randomSeed ? RandomSource(*o.randomSeed) : RandomSource())
+        , settings(FileSettingsStore::defaultLocation())
+        , width(o.width.value_or(1920))
+        , height(o.height.value_or(1080))
+    {
+        AnimationEngine::Overrides overrides { o.theme, o.seed };
+        view = std::make_unique<GlimmerdeckView>(gfx::Rect { 0, 0, double(width), double(height) }, o.preview, clock,
+            random, settings, observer, overrides);
+        view->startAnimation();
+    }
+
+    static long framesFor(double seconds) { return std::lround(seconds / frameStep); }
+    void step() { view->stepFrame(frameStep); }
+
+    RandomSource random;
+    FileSettingsStore settings;
+    ManualClock clock;
+    int width;
+    int height;
+    std::unique_ptr<GlimmerdeckView> view;
+};
+
+} // namespace glimmer

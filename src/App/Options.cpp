@@ -1,0 +1,167 @@
+#include "App/Options.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace glimmer {
+
+const std::vector<OptionSpec>& optionTable()
+{
+    static const std::vector<OptionSpec> table {
+        { "snapshot", "FILE.png", "render one frame without a display and write it as a PNG" },
+        { "benchmark", "", "time tick and draw of every frame without a display and print the figures as JSON" },
+        { "size", "WxH", "the wall's size in points for headless runs (default 1920x1080)" },
+        { "at", "SECONDS", "engine time of the snapshot frame (default 2)" },
+        { "duration", "SECONDS", "engine time a headless run covers (benchmark default 10)" },
+        { "theme", "NAME", "start on this theme: lcars, cyanHUD, phosphor or neonFUI" },
+        { "random-seed", "N", "seed the random source, so a run replays exactly" },
+        { "seed", "N", "the first layout seed (decimal or 0x hex)" },
+        { "preview", "", "run the small, calmer preview variant" },
+        { "help", "", "print this help and exit" },
+        { "version", "", "print the version and exit" },
+    };
+    return table;
+}
+
+std::optional<std::uint64_t> parseUnsigned(std::string_view text)
+{
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (ec != std::errc {} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseSeconds(std::string_view text)
+{
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc {} || end != text.data() + text.size() || !std::isfinite(value) || value < 0
+        || value > 1e7)
+        return std::nullopt;
+    return value;
+}
+
+bool parseSize(std::string_view text, int& width, int& height)
+{
+    auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    auto w = parseUnsigned(text.substr(0, x));
+    auto h = parseUnsigned(text.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384)
+        return false;
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args)
+{
+    ParseResult result;
+    Options& o = result.options;
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-')
+            return fail("unexpected argument '" + std::string(arg) + "'");
+        std::string_view name = arg.substr(arg[1] == '-' ? 2 : 1);
+        std::optional<std::string> inlineValue;
+        if (auto eq = name.find('='); eq != std::string_view::npos) {
+            inlineValue = std::string(name.substr(eq + 1));
+            name = name.substr(0, eq);
+        }
+        const OptionSpec* spec = nullptr;
+        for (const auto& s : optionTable())
+            if (s.name == name)
+                spec = &s;
+        if (!spec)
+            return fail("unknown option '" + std::string(arg) + "'");
+
+        std::string value;
+        if (!spec->argument.empty()) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else {
+                if (i + 1 >= args.size())
+                    return fail("option '--" + std::string(name) + "' needs a value (" + std::string(spec->argument)
+                        + ")");
+                value = args[++i];
+            }
+        } else if (inlineValue) {
+            return fail("option '--" + std::string(name) + "' takes no value");
+        }
+        auto bad = [&]() { return fail("bad value '" + value + "' for --" + std::string(name)); };
+
+        if (name == "snapshot") {
+            if (value.empty())
+                return bad();
+            o.mode = RunMode::snapshot;
+            o.snapshotPath = value;
+        } else if (name == "benchmark") {
+            o.mode = RunMode::benchmark;
+        } else if (name == "size") {
+            int w, h;
+            if (!parseSize(value, w, h))
+                return bad();
+            o.width = w;
+            o.height = h;
+        } else if (name == "at") {
+            if (!(o.at = parseSeconds(value)))
+                return bad();
+        } else if (name == "duration") {
+            if (!(o.duration = parseSeconds(value)))
+                return bad();
+        } else if (name == "theme") {
+            if (!(o.theme = themeKindFromString(value)))
+                return fail("unknown theme '" + value + "' (lcars, cyanHUD, phosphor, neonFUI)");
+        } else if (name == "random-seed") {
+            if (!(o.randomSeed = parseUnsigned(value)))
+                return bad();
+        } else if (name == "seed") {
+            if (!(o.seed = parseUnsigned(value)))
+                return bad();
+        } else if (name == "preview") {
+            o.preview = true;
+        } else if (name == "help") {
+            o.mode = RunMode::help;
+        } else if (name == "version") {
+            o.mode = RunMode::version;
+        }
+    }
+    return result;
+}
+
+std::string usageText(std::string_view program)
+{
+    std::ostringstream out;
+    out << "Usage: " << program << " [options]\n"
+        << "A wall of animated, fictional control-room panels.\n\nOptions:\n";
+    for (const auto& s : optionTable()) {
+        std::string left = "  --" + std::string(s.name);
+        if (!s.argument.empty())
+            left += " " + std::string(s.argument);
+        out << left;
+        if (left.size() < 26)
+            out << std::string(26 - left.size(), ' ');
+        else
+            out << "\n" << std::string(26, ' ');
+        out << s.help << "\n";
+    }
+    out << "\nOne or two dashes work alike.\n";
+    return out.str();
+}
+
+} // namespace glimmer

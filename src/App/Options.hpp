@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Theme/ThemePalette.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glimmer {
+
+enum class RunMode { window, snapshot, benchmark, trace, printLayout, help, version };
+
+// One row per command-line option: the parser, the usage text and the
+// screen-saver settings description are all made from this table.
+struct OptionSpec {
+    std::string_view name; // without dashes
+    std::string_view argument; // empty for a flag
+    std::string_view help;
+};
+
+const std::vector<OptionSpec>& optionTable();
+
+struct Options {
+    RunMode mode = RunMode::window;
+    std::string snapshotPath;
+    std::optional<int> width; // points
+    std::optional<int> height; // points
+    std::optional<double> at; // seconds of engine time
+    std::optional<double> duration; // seconds of engine time
+    std::optional<ThemeKind> theme;
+    std::optional<std::uint64_t> randomSeed;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> story;
+    bool preview = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; // empty when the line was understood
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usageText(std::string_view program);
+
+// Decimal or 0x hexadecimal, the whole unsigned 64-bit range.
+std::optional<std::uint64_t> parseUnsigned(std::string_view text);
+std::optional<double> parseSeconds(std::string_view text);
+// "WxH" with both sides whole numbers from 1 to 16384.
+bool parseSize(std::string_view text, int& width, int& height);
+
+} // namespace glimmer

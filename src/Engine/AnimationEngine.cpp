@@ -1,0 +1,338 @@
+#include "Engine/AnimationEngine.hpp"
+
+#include "Engine/LayoutGenerator.hpp"
+#include "Engine/RandomSource.hpp"
+#include "Engine/SeededGenerator.hpp"
+#include "Engine/SettingsStore.hpp"
+#include "Widgets/DrawUtil.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace glimmer {
+
+using gfx::Canvas;
+using gfx::Color;
+using gfx::Path;
+using gfx::Rect;
+
+AnimationEngine::AnimationEngine(bool isPreview, RandomSource& random, SettingsStore& settings, EngineObserver* observer,
+    const Overrides& overrides)
+    : m_random(random)
+    , m_settings(settings)
+    , m_observer(observer)
+    , m_director(isPreview, random)
+    , m_isPreview(isPreview)
+{
+    m_layoutSeed = 1 + m_random.below(std::numeric_limits<std::uint64_t>::max());
+    if (overrides.layoutSeed)
+        m_layoutSeed = *overrides.layoutSeed;
+    ThemeKind start;
+    if (overrides.startTheme) {
+        start = *overrides.startTheme;
+        m_settings.setString(m_defaultsKey, toString(start));
+    } else {
+        start = pickStartTheme(m_settings, m_defaultsKey, m_random);
+    }
+    m_theme = ThemePalette::palette(start);
+    if (m_observer)
+        m_observer->themeChosen(start);
+    m_nextLayoutIn = m_isPreview ? 99999 : m_random.uniform(60, 120);
+    m_showPanelChrome = m_random.uniform(0, 1) < (m_theme.useLCARSChrome ? 0.55 : 0.28);
+}
+
+ThemeKind AnimationEngine::pickStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random)
+{
+    std::optional<ThemeKind> last;
+    if (auto stored = settings.stringForKey(defaultsKey))
+        last = themeKindFromString(*stored);
+    std::vector<ThemeKind> candidates;
+    for (auto k : allThemeKinds)
+        if (k != last)
+            candidates.push_back(k);
+    ThemeKind pick = candidates.empty() ? ThemeKind::lcars : candidates[random.below(candidates.size())];
+    settings.setString(defaultsKey, toString(pick));
+    return pick;
+}
+
+UrgencyLevel AnimationEngine::scenarioUrgency() const
+{
+    const ActiveScenario* s = m_director.scenario();
+    if (!s)
+        return UrgencyLevel::nominal;
+    switch (s->beat) {
+    case ScenarioBeat::rising:
+        return UrgencyLevel::elevated;
+    case ScenarioBeat::peak:
+        return UrgencyLevel::critical;
+    case ScenarioBeat::resolution: {
+        double ratio = s->beatElapsed / std::max(s->definition.beatDurations[2], 0.01);
+        return ratio >= 0.88 ? UrgencyLevel::elevated : UrgencyLevel::critical;
+    }
+    case ScenarioBeat::clear:
+        return UrgencyLevel::resolved;
+    }
+    return UrgencyLevel::nominal;
+}
+
+void AnimationEngine::tick(double delta)
+{
+    m_time += delta;
+    m_sessionElapsed += delta;
+    m_layoutElapsed += delta;
+
+    m_director.tick(delta);
+
+    bool inScenario = !m_director.isAmbient();
+    if (inScenario && !m_wasInScenario)
+        pickWarningHost();
+    else if (!inScenario && m_wasInScenario)
+        m_warningHostKind.reset();
+    m_wasInScenario = inScenario;
+
+    if (auto line = m_director.ambientLogChance(delta))
+        ingestLogs({ std::move(*line) });
+    if (!m_director.pendingLogLines().empty())
+        ingestLogs(m_director.pendingLogLines());
+
+    if (m_director.isAmbient() && m_layoutElapsed >= m_nextLayoutIn && !m_isPreview) {
+        m_layoutSeed += 42405;
+        regenerateLayout();
+        m_layoutElapsed = 0;
+        m_nextLayoutIn = m_random.uniform(60, 120);
+    }
+
+    if (!m_isPreview && m_director.isAmbient() && m_sessionElapsed - m_lastThemeChange >= m_themeMinInterval
+        && m_sessionElapsed >= m_themeMinInterval) {
+        switchTheme();
+        m_lastThemeChange = m_sessionElapsed;
+    }
+
+    FocusSet focus;
+    if (const ActiveScenario* s = m_director.scenario())
+        for (auto f : s->definition.focusWidgets)
+            focus.insert(f);
+    for (auto& slot : m_slots)
+        slot.focused = LayoutGenerator::isFocused(slot.kind, focus);
+
+    refreshEffects();
+    for (const auto& slot : m_slots)
+        widget(slot.kind).update(delta, makeContext(slot.focused, true));
+}
+
+void AnimationEngine::refreshEffects() { ScenarioEffects::compute(m_effects, m_director, m_time); }
+
+void AnimationEngine::draw(Canvas& canvas, const Rect& rect)
+{
+    canvas.setFillColor(m_theme.background);
+    canvas.fillRect(rect);
+    drawBackgroundGrid(canvas, m_bounds);
+
+    refreshEffects();
+    const ScenarioEffects& effects = m_effects;
+    for (const auto& slot : m_slots) {
+        if (m_warningHostKind && *m_warningHostKind == slot.kind && effects.overlayVisible)
+            drawWarningInPanel(canvas, slot.frame, effects);
+        else
+            widget(slot.kind).draw(canvas, slot.frame, makeContext(slot.focused, slot.showTitle));
+    }
+
+    if (m_director.showAlertChrome()) {
+        Path border = Path::rect(m_bounds.inset(2, 2));
+        border.setLineWidth(3);
+        canvas.setStrokeColor(m_theme.urgencyColor(scenarioUrgency()).withAlpha(0.55));
+        canvas.stroke(border);
+    }
+    if (!m_warningHostKind)
+        drawScenarioOverlay(canvas, m_bounds, effects);
+    if (m_theme.scanlines && !m_isPreview)
+        drawScanlines(canvas, m_bounds);
+}
+
+RenderContext AnimationEngine::makeContext(bool focused, bool showTitle) const
+{
+    const ActiveScenario* s = m_director.scenario();
+    std::optional<std::string_view> banner;
+    if (m_director.bannerText())
+        banner = *m_director.bannerText();
+    return RenderContext {
+        .time = m_time,
+        .theme = m_theme,
+        .urgency = scenarioUrgency(),
+        .focused = focused,
+        .scenarioProgress = s ? s->progress : 0,
+        .bannerText = banner,
+        .isPreview = m_isPreview,
+        .showPanelChrome = m_showPanelChrome,
+        .terminalChrome = m_terminalChrome,
+        .scenarioBeat = s ? std::optional(s->beat) : std::nullopt,
+        .scenarioCategory = s ? std::optional<std::string_view>(s->definition.category) : std::nullopt,
+        .statusPhrase = m_director.statusPhrase(),
+        .effects = m_effects,
+        .showTitle = showTitle,
+    };
+}
+
+WidgetRendering& AnimationEngine::widget(WidgetKind kind)
+{
+    auto& w = m_widgetByKind[static_cast<int>(kind)];
+    if (!w)
+        w = WidgetFactory::make(kind, m_random);
+    return *w;
+}
+
+void AnimationEngine::regenerateLayout()
+{
+    m_showPanelChrome = m_random.uniform(0, 1) < (m_theme.useLCARSChrome ? 0.55 : 0.28);
+
+    SeededGenerator g(m_layoutSeed ^ 0x7e7e7e7e7e7e7e7eull);
+    auto d = g.next(10);
+    m_terminalChrome = d <= 3 ? TerminalChromeStyle::filled
+        : d <= 6              ? TerminalChromeStyle::thinBorder
+                              : TerminalChromeStyle::bracketsOnly;
+
+    FocusSet focus;
+    if (const ActiveScenario* s = m_director.scenario())
+        for (auto f : s->definition.focusWidgets)
+            focus.insert(f);
+
+    m_slots = LayoutGenerator::generate(m_bounds, m_theme, focus, m_isPreview, m_layoutSeed, m_random);
+    for (const auto& slot : m_slots)
+        widget(slot.kind);
+    if (m_observer)
+        m_observer->layoutMade(m_layoutSeed, m_slots);
+}
+
+void AnimationEngine::switchTheme()
+{
+    std::vector<ThemeKind> candidates;
+    for (auto k : allThemeKinds)
+        if (k != m_theme.kind)
+            candidates.push_back(k);
+    ThemeKind pick = candidates[m_random.below(candidates.size())];
+    m_theme = ThemePalette::palette(pick);
+    m_settings.setString(m_defaultsKey, toString(pick));
+    if (m_observer)
+        m_observer->themeChosen(pick);
+    m_layoutSeed += 1;
+    regenerateLayout();
+}
+
+void AnimationEngine::drawBackgroundGrid(Canvas& canvas, const Rect& r0)
+{
+    Rect r = r0.standardized();
+    if (!(r.width > 0))
+        return;
+    Color grid = m_theme.grid;
+    canvas.setStrokeColor(grid.withAlpha(grid.a * (m_showPanelChrome ? 1.0 : 0.55)));
+    if (m_gridPath.isEmpty() || m_gridPathRect != r || m_gridPathPreview != m_isPreview) {
+        double s = m_isPreview ? 24 : 48;
+        m_gridPath.clear();
+        for (double x = r.minX(); x <= r.maxX(); x += s) {
+            m_gridPath.moveTo({ x, r.minY() });
+            m_gridPath.lineTo({ x, r.maxY() });
+        }
+        for (double y = r.minY(); y <= r.maxY(); y += s) {
+            m_gridPath.moveTo({ r.minX(), y });
+            m_gridPath.lineTo({ r.maxX(), y });
+        }
+        m_gridPath.setLineWidth(0.5);
+        m_gridPathRect = r;
+        m_gridPathPreview = m_isPreview;
+    }
+    canvas.stroke(m_gridPath);
+}
+
+void AnimationEngine::drawScanlines(Canvas& canvas, const Rect& r0)
+{
+    Rect r = r0.standardized();
+    canvas.setFillColor(Color::black(0.12));
+    for (double y = r.minY(); y < r.maxY(); y += 3)
+        canvas.fillRect({ r.minX(), y, r.width, 1 });
+}
+
+void AnimationEngine::pickWarningHost()
+{
+    double u = m_random.uniform(0, 1);
+    if (u >= 0.55) {
+        m_warningHostKind.reset();
+        return;
+    }
+    std::vector<WidgetKind> kinds;
+    for (const auto& slot : m_slots)
+        if (slot.kind != WidgetKind::terminal && slot.kind != WidgetKind::lcarsRail && slot.kind != WidgetKind::banner)
+            kinds.push_back(slot.kind);
+    if (kinds.empty())
+        m_warningHostKind.reset();
+    else
+        m_warningHostKind = kinds[m_random.below(kinds.size())];
+}
+
+void AnimationEngine::ingestLogs(const std::vector<std::string>& lines)
+{
+    UrgencyLevel u = scenarioUrgency();
+    if (m_observer)
+        m_observer->logLines(lines, u);
+    widget(WidgetKind::terminal).ingestLogs(lines, u);
+}
+
+void AnimationEngine::drawWarningInPanel(Canvas& canvas, const Rect& r0, const ScenarioEffects& effects)
+{
+    if (!effects.overlayTitle)
+        return;
+    Rect r = r0.standardized();
+    const ThemePalette& t = m_theme;
+    Color bg = effects.overlayFlash ? t.danger.withAlpha(0.94) : t.urgencyColor(scenarioUrgency()).withAlpha(0.88);
+    double radius = t.useLCARSChrome ? 10 : 3;
+    Path box = Path::roundedRect(r, radius, radius);
+    canvas.setFillColor(bg);
+    canvas.fill(box);
+    box.setLineWidth(2);
+    canvas.setStrokeColor(t.text.withAlpha(0.85));
+    canvas.stroke(box);
+    DrawUtil::drawCornerBrackets(canvas, r.inset(4, 4), t.background.withAlpha(0.9), 14);
+
+    double header = 12, title = std::min(std::max(0.12 * r.height, 15.0), 22.0),
+           detail = std::min(std::max(0.08 * r.height, 12.0), 15.0);
+    if (m_isPreview) {
+        header = 10;
+        title = 13;
+        detail = 10;
+    }
+    double x = r.minX() + 14, w = r.width - 28;
+    DrawUtil::label(canvas, "\u26A0 WARNING", { x, r.maxY() - 32, w, 16 }, t, header, t.background.withAlpha(0.75));
+    DrawUtil::label(canvas, *effects.overlayTitle, { x, r.midY() + 4, w, title + 6 }, t, title, t.background);
+    if (effects.overlayDetail)
+        DrawUtil::label(canvas, *effects.overlayDetail, { x, r.midY() - detail - 10, w, detail + 4 }, t, detail,
+            t.background.withAlpha(0.9));
+    DrawUtil::label(canvas, m_director.statusPhrase(), { x, r.minY() + 14, w, 16 }, t, header,
+        t.background.withAlpha(0.7));
+}
+
+void AnimationEngine::drawScenarioOverlay(Canvas& canvas, const Rect& r0, const ScenarioEffects& effects)
+{
+    if (!effects.overlayVisible || !effects.overlayTitle)
+        return;
+    Rect r = r0.standardized();
+    const ThemePalette& t = m_theme;
+    double w = std::min(m_isPreview ? 280.0 : 520.0, 0.55 * r.width);
+    double h = m_isPreview ? 52 : 78;
+    Rect box { r.midX() - w / 2, r.maxY() - (m_isPreview ? 70 : 110), w, h };
+
+    Color fill = effects.overlayFlash ? t.danger.withAlpha(0.92) : t.urgencyColor(scenarioUrgency()).withAlpha(0.82);
+    Path p = Path::roundedRect(box, 6, 6);
+    canvas.setFillColor(fill);
+    canvas.fill(p);
+    p.setLineWidth(2);
+    canvas.setStrokeColor(t.background.withAlpha(0.35));
+    canvas.stroke(p);
+    DrawUtil::drawCornerBrackets(canvas, box.inset(-4, -4), t.text.withAlpha(0.8), 12);
+
+    DrawUtil::label(canvas, *effects.overlayTitle, { box.minX() + 14, box.maxY() - 28, box.width - 28, 20 }, t,
+        m_isPreview ? 12 : 16, t.background);
+    if (effects.overlayDetail)
+        DrawUtil::label(canvas, *effects.overlayDetail, { box.minX() + 14, box.minY() + 12, box.width - 28, 18 }, t,
+            m_isPreview ? 10 : 13, t.background.withAlpha(0.9));
+}
+
+} // namespace glimmer

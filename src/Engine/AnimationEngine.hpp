@@ -1,0 +1,124 @@
+#pragma once
+
+#include "Engine/PanelSlot.hpp"
+#include "Engine/ScenarioDirector.hpp"
+#include "Engine/ScenarioEffects.hpp"
+#include "Engine/WidgetProtocol.hpp"
+#include "Gfx/Canvas.hpp"
+#include "Theme/ThemePalette.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glimmer {
+
+class RandomSource;
+class SettingsStore;
+
+// Hooks for the trace and for tests: what the engine hands on, as it happens.
+class EngineObserver {
+public:
+    virtual ~EngineObserver() = default;
+    virtual void logLines(const std::vector<std::string>&, UrgencyLevel) { }
+    virtual void layoutMade(std::uint64_t /*seed*/, const std::vector<PanelSlot>&) { }
+    virtual void themeChosen(ThemeKind) { }
+};
+
+// The heart of the saver: the theme, the layout, one widget per kind, the
+// director and every clock. The view ticks it once per frame and asks it to
+// draw on every redraw.
+class AnimationEngine {
+public:
+    static constexpr const char* defaultsKeyValue = "Glimmerdeck.lastTheme";
+
+    // What a run may pin down from outside. A forced start theme is still
+    // stored as the last theme; a given layout seed replaces the drawn one
+    // after it is drawn, so the rest of the run's draws stay the same.
+    struct Overrides {
+        std::optional<ThemeKind> startTheme;
+        std::optional<std::uint64_t> layoutSeed;
+    };
+
+    AnimationEngine(bool isPreview, RandomSource& random, SettingsStore& settings, EngineObserver* observer = nullptr,
+        const Overrides& overrides = {});
+
+    void tick(double delta);
+    void draw(gfx::Canvas& canvas, const gfx::Rect& rect);
+
+    // The layout for the current bounds, theme and seed.
+    void regenerateLayout();
+    void switchTheme();
+    static ThemeKind pickStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random);
+
+    RenderContext makeContext(bool focused, bool showTitle) const;
+    WidgetRendering& widget(WidgetKind kind);
+    // Refreshed once per tick and per redraw; every context of a frame reads
+    // the same record.
+    const ScenarioEffects& currentEffects() const { return m_effects; }
+    UrgencyLevel scenarioUrgency() const;
+
+    void drawBackgroundGrid(gfx::Canvas& canvas, const gfx::Rect& r);
+    void drawScanlines(gfx::Canvas& canvas, const gfx::Rect& r);
+    void pickWarningHost();
+    void ingestLogs(const std::vector<std::string>& lines);
+    void drawWarningInPanel(gfx::Canvas& canvas, const gfx::Rect& r, const ScenarioEffects& effects);
+    void drawScenarioOverlay(gfx::Canvas& canvas, const gfx::Rect& r, const ScenarioEffects& effects);
+
+    const ThemePalette& theme() const { return m_theme; }
+    const std::vector<PanelSlot>& slots() const { return m_slots; }
+    const ScenarioDirector& director() const { return m_director; }
+    ScenarioDirector& director() { return m_director; }
+    bool isPreview() const { return m_isPreview; }
+    double time() const { return m_time; }
+    double sessionElapsed() const { return m_sessionElapsed; }
+    double layoutElapsed() const { return m_layoutElapsed; }
+    double nextLayoutIn() const { return m_nextLayoutIn; }
+    std::uint64_t layoutSeed() const { return m_layoutSeed; }
+    void setLayoutSeed(std::uint64_t seed) { m_layoutSeed = seed; }
+    double lastThemeChange() const { return m_lastThemeChange; }
+    const gfx::Rect& bounds() const { return m_bounds; }
+    void setBounds(const gfx::Rect& b) { m_bounds = b; }
+    bool showPanelChrome() const { return m_showPanelChrome; }
+    TerminalChromeStyle terminalChrome() const { return m_terminalChrome; }
+    std::optional<WidgetKind> warningHostKind() const { return m_warningHostKind; }
+    bool hasWidget(WidgetKind k) const { return m_widgetByKind[static_cast<int>(k)] != nullptr; }
+    RandomSource& random() { return m_random; }
+
+private:
+    void refreshEffects();
+
+    RandomSource& m_random;
+    SettingsStore& m_settings;
+    EngineObserver* m_observer;
+
+    ThemePalette m_theme;
+    std::vector<PanelSlot> m_slots;
+    std::array<std::unique_ptr<WidgetRendering>, widgetKindCount> m_widgetByKind;
+    ScenarioDirector m_director;
+    const bool m_isPreview;
+    double m_time = 0; // seconds
+    double m_sessionElapsed = 0; // seconds
+    double m_layoutElapsed = 0; // seconds
+    double m_nextLayoutIn = 0; // seconds
+    std::uint64_t m_layoutSeed = 0;
+    double m_lastThemeChange = 0; // seconds of sessionElapsed
+    const double m_themeMinInterval = 1800; // seconds
+    gfx::Rect m_bounds;
+    bool m_showPanelChrome = false;
+    TerminalChromeStyle m_terminalChrome = TerminalChromeStyle::filled;
+    std::optional<WidgetKind> m_warningHostKind;
+    bool m_wasInScenario = false;
+    const std::string m_defaultsKey = defaultsKeyValue;
+
+    ScenarioEffects m_effects;
+    // The grid is the same every frame until the bounds change.
+    gfx::Path m_gridPath;
+    gfx::Rect m_gridPathRect;
+    bool m_gridPathPreview = false;
+};
+
+} // namespace glimmer

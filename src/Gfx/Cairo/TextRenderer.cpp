@@ -1,0 +1,338 @@
+#include "Gfx/Cairo/TextRenderer.hpp"
+
+#include <array>
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
+#include <pango/pangocairo.h>
+
+namespace gfx {
+
+namespace {
+constexpr std::uint64_t layoutIdleFrames = 120;
+
+std::uint64_t fontKey(const Font& font)
+{
+    // A 64th of a point is far below what anyone can see, and it keeps the
+    // number of cached fonts bounded.
+    double size = std::isfinite(font.size) ? std::clamp(font.size, 1.0, 4096.0) : 12.0;
+    auto q = static_cast<std::uint64_t>(std::llround(size * 64));
+    return (q << 4) | (static_cast<std::uint64_t>(font.family) << 2) | static_cast<std::uint64_t>(font.weight);
+}
+
+PangoWeight pangoWeight(FontWeight w)
+{
+    switch (w) {
+    case FontWeight::semibold:
+        return PANGO_WEIGHT_SEMIBOLD;
+    case FontWeight::bold:
+        return PANGO_WEIGHT_BOLD;
+    case FontWeight::regular:
+        break;
+    }
+    return PANGO_WEIGHT_NORMAL;
+}
+
+PangoAlignment pangoAlign(TextAlign a)
+{
+    return a == TextAlign::center ? PANGO_ALIGN_CENTER : a == TextAlign::right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+}
+
+// The same line offset Pango computes for an aligned line in a layout of
+// `layoutWidth`, including its snap to whole units for centred text.
+std::int64_t alignedX(TextAlign align, std::int64_t layoutWidth, std::int64_t lineWidth)
+{
+    if (align == TextAlign::right)
+        return layoutWidth - lineWidth;
+    if (align == TextAlign::center) {
+        std::int64_t x = (layoutWidth - lineWidth) / 2;
+        if (((layoutWidth | lineWidth) & (PANGO_SCALE - 1)) == 0)
+            x = PANGO_UNITS_ROUND(x);
+        return x;
+    }
+    return 0;
+}
+
+// Text is drawn in a local y-down frame whose origin is `origin` in the
+// canvas's y-up space, so glyphs stand upright.
+void enterTextFrame(cairo_t* cr, cairo_matrix_t& saved, Point origin)
+{
+    cairo_get_matrix(cr, &saved);
+    cairo_translate(cr, origin.x, origin.y);
+    cairo_scale(cr, 1, -1);
+}
+}
+
+struct TextRenderer::FontEntry {
+    struct Glyph {
+        std::uint32_t index = 0;
+        std::int32_t width = 0; // Pango units
+        bool ok = false;
+        bool empty = false; // advances but draws nothing
+    };
+    PangoFontDescription* desc = nullptr;
+    PangoAttrList* attrs = nullptr;
+    PangoFont* font = nullptr; // the font Pango itself picks for ASCII
+    std::array<Glyph, 128> ascii {};
+    int height = 0; // Pango units
+    int baseline = 0; // Pango units from the line's top
+    double lineHeight = 0; // points
+
+    ~FontEntry()
+    {
+        if (font)
+            g_object_unref(font);
+        if (attrs)
+            pango_attr_list_unref(attrs);
+        if (desc)
+            pango_font_description_free(desc);
+    }
+};
+
+TextRenderer::TextRenderer()
+{
+    m_fontMap = pango_cairo_font_map_new();
+    m_context = pango_font_map_create_context(m_fontMap);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    // Unhinted metrics keep advances fractional and the same at every size.
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(m_context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(m_context, FALSE);
+    m_key.reserve(256);
+}
+
+TextRenderer::~TextRenderer()
+{
+    for (auto& [key, e] : m_layouts)
+        g_object_unref(e.layout);
+    m_layouts.clear();
+    m_fonts.clear();
+    g_object_unref(m_context);
+    g_object_unref(m_fontMap);
+}
+
+TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
+{
+    std::uint64_t key = fontKey(font);
+    auto it = m_fonts.find(key);
+    if (it != m_fonts.end())
+        return *it->second;
+
+    auto e = std::make_unique<FontEntry>();
+    e->desc = pango_font_description_new();
+    pango_font_description_set_family(e->desc, font.family == FontFamily::monospaced ? "monospace" : "sans-serif");
+    pango_font_description_set_weight(e->desc, pangoWeight(font.weight));
+    pango_font_description_set_absolute_size(e->desc, static_cast<double>(key >> 4) / 64.0 * PANGO_SCALE);
+    e->attrs = pango_attr_list_new();
+    const char* features
+        = font.family == FontFamily::monospacedDigit ? "kern 0, liga 0, clig 0, tnum 1" : "kern 0, liga 0, clig 0";
+    pango_attr_list_insert(e->attrs, pango_attr_font_features_new(features));
+
+    PangoLayout* layout = pango_layout_new(m_context);
+    pango_layout_set_font_description(layout, e->desc);
+    pango_layout_set_attributes(layout, e->attrs);
+    pango_layout_set_text(layout, "M", 1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    e->height = logical.height;
+    e->baseline = pango_layout_get_baseline(layout);
+    e->lineHeight = static_cast<double>(e->height) / PANGO_SCALE;
+
+    for (int c = 32; c < 127; ++c) {
+        char ch = static_cast<char>(c);
+        pango_layout_set_text(layout, &ch, 1);
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        if (!line || !line->runs || line->runs->next)
+            continue;
+        auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
+        PangoGlyphString* gs = run->glyphs;
+        if (gs->num_glyphs != 1)
+            continue;
+        PangoGlyphInfo& gi = gs->glyphs[0];
+        if (gi.geometry.x_offset != 0 || gi.geometry.y_offset != 0 || (gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG))
+            continue;
+        if (!e->font)
+            e->font = PANGO_FONT(g_object_ref(run->item->analysis.font));
+        else if (run->item->analysis.font != e->font)
+            continue; // a fallback font: leave it to Pango
+        auto& g = e->ascii[c];
+        g.index = gi.glyph;
+        g.width = gi.geometry.width;
+        g.empty = gi.glyph == PANGO_GLYPH_EMPTY;
+        g.ok = true;
+    }
+    g_object_unref(layout);
+    auto [pos, inserted] = m_fonts.emplace(key, std::move(e));
+    return *pos->second;
+}
+
+bool TextRenderer::fastWidth(const FontEntry& f, std::string_view text, std::int64_t& width) const
+{
+    if (!m_fastPath || !f.font)
+        return false;
+    std::int64_t w = 0;
+    for (unsigned char ch : text) {
+        if (ch >= 128 || !f.ascii[ch].ok)
+            return false;
+        w += f.ascii[ch].width;
+    }
+    width = w;
+    return true;
+}
+
+void TextRenderer::showFast(cairo_t* cr, const FontEntry& f, std::string_view text, double x0, double y0,
+    std::int64_t lineX)
+{
+    m_glyphBuffer.resize(std::max(m_glyphBuffer.size(), text.size() * sizeof(cairo_glyph_t)));
+    auto* glyphs = reinterpret_cast<cairo_glyph_t*>(m_glyphBuffer.data());
+    // The same arithmetic as Pango's own renderer, so the pixels match.
+    double baseX = x0 + static_cast<double>(lineX) / PANGO_SCALE;
+    double baseY = y0 + static_cast<double>(f.baseline) / PANGO_SCALE;
+    std::int64_t xpos = 0;
+    int n = 0;
+    for (unsigned char ch : text) {
+        const auto& g = f.ascii[ch];
+        if (!g.empty) {
+            glyphs[n].index = g.index;
+            glyphs[n].x = baseX + static_cast<double>(xpos) / PANGO_SCALE;
+            glyphs[n].y = baseY;
+            ++n;
+        }
+        xpos += g.width;
+    }
+    if (n == 0)
+        return;
+    cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.font)));
+    cairo_show_glyphs(cr, glyphs, n);
+}
+
+PangoLayout* TextRenderer::layout(const FontEntry& f, std::string_view text, int width, TextAlign align)
+{
+    m_key.clear();
+    std::uint64_t fk = reinterpret_cast<std::uintptr_t>(&f);
+    m_key.append(reinterpret_cast<const char*>(&fk), sizeof fk);
+    m_key.append(reinterpret_cast<const char*>(&width), sizeof width);
+    m_key.push_back(static_cast<char>(align));
+    m_key.append(text);
+    auto it = m_layouts.find(std::string_view(m_key));
+    if (it != m_layouts.end()) {
+        it->second.lastUsed = m_frame;
+        return it->second.layout;
+    }
+    PangoLayout* l = pango_layout_new(m_context);
+    pango_layout_set_font_description(l, f.desc);
+    pango_layout_set_attributes(l, f.attrs);
+    pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
+    if (width >= 0) {
+        pango_layout_set_width(l, width);
+        pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_alignment(l, pangoAlign(align));
+    }
+    m_layouts.emplace(m_key, LayoutEntry { l, m_frame });
+    return l;
+}
+
+void TextRenderer::drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, const Font& font, Color color)
+{
+    if (text.empty())
+        return;
+    FontEntry& f = entry(font);
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    cairo_matrix_t saved;
+    enterTextFrame(cr, saved, bottomLeft);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, -f.lineHeight);
+    double x0, y0;
+    cairo_get_current_point(cr, &x0, &y0);
+    std::int64_t width;
+    if (fastWidth(f, text, width))
+        showFast(cr, f, text, x0, y0, 0);
+    else
+        pango_cairo_show_layout(cr, layout(f, text, -1, TextAlign::left));
+    cairo_new_path(cr);
+    cairo_set_matrix(cr, &saved);
+}
+
+void TextRenderer::drawIn(cairo_t* cr, std::string_view text, const Rect& in0, const Font& font, Color color,
+    TextAlign align)
+{
+    Rect in = in0.standardized();
+    if (text.empty() || in.isEmpty())
+        return;
+    FontEntry& f = entry(font);
+    int layoutWidth = pango_units_from_double(in.width);
+    int layoutHeight = pango_units_from_double(in.height);
+
+    std::int64_t lineWidth = 0;
+    bool fast = fastWidth(f, text, lineWidth) && lineWidth <= layoutWidth;
+    PangoLayout* l = nullptr;
+    bool clip;
+    if (fast) {
+        clip = f.height > layoutHeight;
+    } else {
+        l = layout(f, text, layoutWidth, align);
+        PangoRectangle logical;
+        pango_layout_get_extents(l, nullptr, &logical);
+        clip = logical.height > layoutHeight || logical.width > layoutWidth;
+    }
+
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    if (clip) {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, in.x, in.y, in.width, in.height);
+        cairo_clip(cr);
+    }
+    cairo_matrix_t saved;
+    enterTextFrame(cr, saved, { in.minX(), in.maxY() });
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    double x0, y0;
+    cairo_get_current_point(cr, &x0, &y0);
+    if (fast)
+        showFast(cr, f, text, x0, y0, alignedX(align, layoutWidth, lineWidth));
+    else
+        pango_cairo_show_layout(cr, l);
+    cairo_new_path(cr);
+    cairo_set_matrix(cr, &saved);
+    if (clip)
+        cairo_restore(cr);
+}
+
+Size TextRenderer::measure(std::string_view text, const Font& font)
+{
+    FontEntry& f = entry(font);
+    std::int64_t width;
+    if (fastWidth(f, text, width))
+        return { static_cast<double>(width) / PANGO_SCALE, f.lineHeight };
+    PangoRectangle logical;
+    pango_layout_get_extents(layout(f, text, -1, TextAlign::left), nullptr, &logical);
+    return { static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE };
+}
+
+FontMetrics TextRenderer::metrics(const Font& font)
+{
+    FontEntry& f = entry(font);
+    return { static_cast<double>(f.baseline) / PANGO_SCALE, static_cast<double>(f.height - f.baseline) / PANGO_SCALE,
+        f.lineHeight };
+}
+
+void TextRenderer::endFrame()
+{
+    ++m_frame;
+    if (m_frame % 64 != 0)
+        return;
+    for (auto it = m_layouts.begin(); it != m_layouts.end();) {
+        if (m_frame - it->second.lastUsed > layoutIdleFrames) {
+            g_object_unref(it->second.layout);
+            it = m_layouts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace gfx

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Gfx/Color.hpp"
+#include "Gfx/Font.hpp"
+#include "Gfx/Geometry.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoLayout PangoLayout;
+
+namespace gfx {
+
+// Fonts and text for the Cairo backend. Plain ASCII lines, which are most of
+// the wall's ~400 strings a frame, are drawn straight from a per-font table of
+// glyphs and advances that Pango shaped once; everything that needs shaping
+// (other scripts, symbols, wrapping, fallback fonts) goes through cached Pango
+// layouts. Kerning and ligatures are off in both, so a string shapes as the
+// sum of its characters and both routes put identical pixels on screen.
+class TextRenderer {
+public:
+    TextRenderer();
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // Both draw in the canvas's y-up user space.
+    void drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, const Font& font, Color color);
+    void drawIn(cairo_t* cr, std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align);
+    Size measure(std::string_view text, const Font& font);
+    FontMetrics metrics(const Font& font);
+
+    // Drops layouts that were not used for a while; call once per frame.
+    void endFrame();
+
+    // For tests and benchmarks: route every string through Pango layouts.
+    void setFastPathEnabled(bool on) { m_fastPath = on; }
+    bool fastPathEnabled() const { return m_fastPath; }
+    std::size_t cachedLayoutCount() const { return m_layouts.size(); }
+
+private:
+    struct FontEntry;
+    struct LayoutEntry {
+        PangoLayout* layout = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view> {}(s); }
+    };
+
+    FontEntry& entry(const Font& font);
+    // The advance in Pango units when every character has a table glyph.
+    bool fastWidth(const FontEntry& f, std::string_view text, std::int64_t& width) const;
+    void showFast(cairo_t* cr, const FontEntry& f, std::string_view text, double x0, double y0, std::int64_t lineX);
+    PangoLayout* layout(const FontEntry& f, std::string_view text, int width, TextAlign align);
+
+    PangoFontMap* m_fontMap = nullptr;
+    PangoContext* m_context = nullptr;
+    std::unordered_map<std::uint64_t, std::unique_ptr<FontEntry>> m_fonts;
+    std::unordered_map<std::string, LayoutEntry, StringHash, std::equal_to<>> m_layouts;
+    std::string m_key;
+    std::vector<unsigned char> m_glyphBuffer; // cairo_glyph_t storage, reused
+    std::uint64_t m_frame = 0;
+    bool m_fastPath = true;
+};
+
+} // namespace gfx

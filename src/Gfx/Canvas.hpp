@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Gfx/Color.hpp"
+#include "Gfx/Font.hpp"
+#include "Gfx/Geometry.hpp"
+#include "Gfx/Path.hpp"
+
+#include <string_view>
+
+namespace gfx {
+
+// Everything the wall draws goes through this interface, in points with the
+// origin at the bottom left and y up. The Cairo backend is the real one; a
+// recording backend stands in for it in tests. Callers must balance
+// save/restore; `CanvasStateSaver` does it for them.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    virtual void save() = 0;
+    // Brings back the clip, the transform and both colours.
+    virtual void restore() = 0;
+
+    virtual void translate(double dx, double dy) = 0;
+    virtual void scale(double sx, double sy) = 0;
+    virtual void concat(const AffineTransform& m) = 0;
+
+    virtual void setFillColor(Color c) = 0;
+    virtual void setStrokeColor(Color c) = 0;
+
+    virtual void fill(const Path& p) = 0;
+    virtual void stroke(const Path& p) = 0;
+    // Source-over fill of one rectangle with the fill colour.
+    virtual void fillRect(const Rect& r) = 0;
+
+    // Both intersect with the current clip.
+    virtual void clipToRect(const Rect& r) = 0;
+    virtual void clipToPath(const Path& p) = 0;
+
+    // Text sits upright whatever the y-up transform. At a point: the point is
+    // the line's bottom-left. In a rect: from the top-left, wrapped at the
+    // rect's width and clipped to it.
+    virtual void drawText(std::string_view text, Point at, const Font& font, Color color) = 0;
+    virtual void drawText(std::string_view text, const Rect& in, const Font& font, Color color,
+        TextAlign align = TextAlign::left)
+        = 0;
+    // One line's width and height.
+    virtual Size measureText(std::string_view text, const Font& font) = 0;
+    virtual FontMetrics metrics(const Font& font) = 0;
+};
+
+class CanvasStateSaver {
+public:
+    explicit CanvasStateSaver(Canvas& c)
+        : m_canvas(c)
+    {
+        m_canvas.save();
+    }
+    ~CanvasStateSaver() { m_canvas.restore(); }
+    CanvasStateSaver(const CanvasStateSaver&) = delete;
+    CanvasStateSaver& operator=(const CanvasStateSaver&) = delete;
+
+private:
+    Canvas& m_canvas;
+};
+
+} // namespace gfx

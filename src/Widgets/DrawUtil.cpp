@@ -1,0 +1,141 @@
+#include "Widgets/DrawUtil.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace glimmer::DrawUtil {
+
+using gfx::Canvas;
+using gfx::Color;
+using gfx::Path;
+using gfx::Rect;
+
+namespace {
+// Drawing is single-threaded per view; a per-thread scratch path keeps the
+// helpers from allocating every frame.
+Path& scratchPath()
+{
+    thread_local Path path;
+    path.clear();
+    return path;
+}
+
+Color normalised(Color c) { return c.converted().value_or(Color::white()); }
+}
+
+gfx::Font labelFont(const ThemePalette& theme, double size)
+{
+    return theme.monoFontPreferred ? gfx::Font::monospaced(size, gfx::FontWeight::bold)
+                                   : gfx::Font::system(size, gfx::FontWeight::semibold);
+}
+
+void label(Canvas& canvas, std::string_view text, const Rect& in, const ThemePalette& theme, double size,
+    std::optional<Color> color)
+{
+    if (text.empty() || !(in.width > 1) || !(in.height > 1))
+        return;
+    double s = std::isfinite(size) ? size : 12;
+    s = std::max(s, 8.0);
+    canvas.drawText(text, in, labelFont(theme, s), normalised(color.value_or(theme.mutedText)));
+}
+
+Color drawColor(Color c, const ThemePalette* theme)
+{
+    Color n = normalised(c);
+    if (!theme || theme->kind != ThemeKind::phosphor)
+        return n;
+    double l = 0.299 * n.r + 0.587 * n.g + 0.114 * n.b;
+    l = std::clamp(l, 0.06, 1.0);
+    return Color::rgb(0.22 * l, 0.98 * l, 0.3 * l, n.a);
+}
+
+void drawCornerBrackets(Canvas& canvas, const Rect& r0, Color color, double n)
+{
+    Rect r = r0.standardized();
+    canvas.setStrokeColor(color);
+    Path& p = scratchPath();
+    p.setLineWidth(1.2);
+    double x0 = r.minX(), x1 = r.maxX(), y0 = r.minY(), y1 = r.maxY();
+    p.moveTo({ x0, y1 - n });
+    p.lineTo({ x0, y1 });
+    p.lineTo({ x0 + n, y1 });
+    p.moveTo({ x1 - n, y1 });
+    p.lineTo({ x1, y1 });
+    p.lineTo({ x1, y1 - n });
+    p.moveTo({ x0, y0 + n });
+    p.lineTo({ x0, y0 });
+    p.lineTo({ x0 + n, y0 });
+    p.moveTo({ x1 - n, y0 });
+    p.lineTo({ x1, y0 });
+    p.lineTo({ x1, y0 + n });
+    canvas.stroke(p);
+}
+
+void drawTerminalChrome(Canvas& canvas, const Rect& r, TerminalChromeStyle style, const ThemePalette& theme,
+    UrgencyLevel urgency)
+{
+    Color u = theme.urgencyColor(urgency);
+    Rect inner = r.inset(3, 3);
+    double fillAlpha = style == TerminalChromeStyle::filled ? 0.5 : style == TerminalChromeStyle::thinBorder ? 0.28 : 0.22;
+
+    Path& fill = scratchPath();
+    fill.appendRoundedRect(r, 2, 2);
+    canvas.setFillColor(theme.panelFill.withAlpha(fillAlpha));
+    canvas.fill(fill);
+
+    auto outline = [&](Color c, double width) {
+        Path& p = scratchPath();
+        p.appendRect(inner);
+        p.setLineWidth(width);
+        canvas.setStrokeColor(c);
+        canvas.stroke(p);
+    };
+    switch (style) {
+    case TerminalChromeStyle::filled:
+        outline(u.withAlpha(0.55), 1);
+        drawCornerBrackets(canvas, inner, u.withAlpha(0.85), std::min(0.09 * inner.width, 12.0));
+        break;
+    case TerminalChromeStyle::thinBorder:
+        outline(u.withAlpha(0.7), 0.85);
+        drawCornerBrackets(canvas, inner, theme.primary.withAlpha(0.95), std::min(0.1 * inner.width, 14.0));
+        break;
+    case TerminalChromeStyle::bracketsOnly:
+        drawCornerBrackets(canvas, inner, u.withAlpha(0.92), std::min(0.11 * inner.width, 16.0));
+        break;
+    }
+}
+
+UrgencyLevel panelUrgency(WidgetKind kind, const RenderContext& c)
+{
+    if (!c.scenarioBeat)
+        return c.urgency;
+    if (c.effects.beat && c.effects.involvedKinds.contains(kind))
+        return c.urgency;
+    return UrgencyLevel::nominal;
+}
+
+Color panelAccent(WidgetKind kind, const RenderContext& c) { return c.theme.urgencyColor(panelUrgency(kind, c)); }
+
+void drawPanelChrome(Canvas& canvas, const Rect& r, WidgetKind kind, const RenderContext& c)
+{
+    const ThemePalette& t = c.theme;
+    if (c.showPanelChrome) {
+        double radius = t.useLCARSChrome ? 10 : 2;
+        Path& p = scratchPath();
+        p.appendRoundedRect(r, radius, radius);
+        canvas.setFillColor(t.panelFill.withAlpha(t.useLCARSChrome ? 0.85 : 0.55));
+        canvas.fill(p);
+        if (c.focused) {
+            p.setLineWidth(2);
+            canvas.setStrokeColor(panelAccent(kind, c).withAlpha(1.0));
+        } else {
+            p.setLineWidth(1);
+            canvas.setStrokeColor(t.panelStroke.withAlpha(0.55));
+        }
+        canvas.stroke(p);
+    } else if (c.focused) {
+        drawCornerBrackets(canvas, r, panelAccent(kind, c).withAlpha(0.7), 10);
+    }
+}
+
+} // namespace glimmer::DrawUtil

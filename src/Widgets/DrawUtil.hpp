@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Engine/WidgetProtocol.hpp"
+#include "Gfx/Canvas.hpp"
+
+#include <optional>
+#include <string_view>
+
+namespace glimmer::DrawUtil {
+
+// One line (or a few, wrapped) of theme-styled text from the rect's top-left.
+// Sizes that are not numbers draw at 12, and nothing is drawn below 8 points.
+void label(gfx::Canvas& canvas, std::string_view text, const gfx::Rect& in, const ThemePalette& theme, double size,
+    std::optional<gfx::Color> color = std::nullopt);
+
+// The font `label` uses at that (already sanitised) size.
+gfx::Font labelFont(const ThemePalette& theme, double size);
+
+// Normalises the colour and, in phosphor, forces it into the phosphor green
+// by its luminance.
+gfx::Color drawColor(gfx::Color c, const ThemePalette* theme = nullptr);
+
+void drawCornerBrackets(gfx::Canvas& canvas, const gfx::Rect& r, gfx::Color color, double length);
+
+void drawTerminalChrome(gfx::Canvas& canvas, const gfx::Rect& r, TerminalChromeStyle style, const ThemePalette& theme,
+    UrgencyLevel urgency);
+
+// Involved panels follow the story's urgency; the others stay nominal.
+UrgencyLevel panelUrgency(WidgetKind kind, const RenderContext& c);
+gfx::Color panelAccent(WidgetKind kind, const RenderContext& c);
+
+// The frame most widgets draw first: a filled, stroked panel when the layout
+// has chrome, corner brackets when it has none but the panel is focused.
+void drawPanelChrome(gfx::Canvas& canvas, const gfx::Rect& r, WidgetKind kind, const RenderContext& c);
+
+} // namespace glimmer::DrawUtil
