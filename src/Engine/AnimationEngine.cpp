@@ -27,13 +27,10 @@ AnimationEngine::AnimationEngine(bool isPreview, RandomSource& random, SettingsS
     m_layoutSeed = 1 + m_random.below(std::numeric_limits<std::uint64_t>::max());
     if (overrides.layoutSeed)
         m_layoutSeed = *overrides.layoutSeed;
-    ThemeKind start;
-    if (overrides.startTheme) {
+    ThemeKind start = drawStartTheme(m_settings, m_defaultsKey, m_random);
+    if (overrides.startTheme)
         start = *overrides.startTheme;
-        m_settings.setString(m_defaultsKey, toString(start));
-    } else {
-        start = pickStartTheme(m_settings, m_defaultsKey, m_random);
-    }
+    m_settings.setString(m_defaultsKey, toString(start));
     m_theme = ThemePalette::palette(start);
     if (m_observer)
         m_observer->themeChosen(start);
@@ -43,6 +40,13 @@ AnimationEngine::AnimationEngine(bool isPreview, RandomSource& random, SettingsS
 
 ThemeKind AnimationEngine::pickStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random)
 {
+    ThemeKind pick = drawStartTheme(settings, defaultsKey, random);
+    settings.setString(defaultsKey, toString(pick));
+    return pick;
+}
+
+ThemeKind AnimationEngine::drawStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random)
+{
     std::optional<ThemeKind> last;
     if (auto stored = settings.stringForKey(defaultsKey))
         last = themeKindFromString(*stored);
@@ -50,9 +54,7 @@ ThemeKind AnimationEngine::pickStartTheme(SettingsStore& settings, const std::st
     for (auto k : allThemeKinds)
         if (k != last)
             candidates.push_back(k);
-    ThemeKind pick = candidates.empty() ? ThemeKind::lcars : candidates[random.below(candidates.size())];
-    settings.setString(defaultsKey, toString(pick));
-    return pick;
+    return candidates.empty() ? ThemeKind::lcars : candidates[random.below(candidates.size())];
 }
 
 UrgencyLevel AnimationEngine::scenarioUrgency() const

@@ -89,6 +89,8 @@ public:
     RandomSource& random() { return m_random; }
 
 private:
+    // The start theme's draw without storing it.
+    static ThemeKind drawStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random);
     void refreshEffects();
 
     RandomSource& m_random;

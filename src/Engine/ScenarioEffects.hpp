@@ -11,8 +11,8 @@ namespace glimmer {
 // How a running story bends every widget this frame. Between stories it is
 // `idle()`.
 struct ScenarioEffects {
-    std::string category;
-    std::optional<ScenarioBeat> beat;
+    std::string category {};
+    std::optional<ScenarioBeat> beat {};
     double progress = 0;
     ScenarioSeverity severity = ScenarioSeverity::full;
     double powerLevel = 0.7; // 0.1...0.85, high is healthy
@@ -21,11 +21,11 @@ struct ScenarioEffects {
     double repairAmount = 0; // 0...1
     double alertDensity = 0.2; // 0.1...0.9
     double scanIntensity = 0.3; // 0.3...1.0
-    WidgetKindSet involvedKinds;
+    WidgetKindSet involvedKinds {};
     int affectedBarIndex = 0; // 0...17
     bool codeTyping = false;
-    std::optional<std::string> overlayTitle;
-    std::optional<std::string> overlayDetail;
+    std::optional<std::string> overlayTitle {};
+    std::optional<std::string> overlayDetail {};
     bool overlayVisible = false;
     bool overlayFlash = false;
 

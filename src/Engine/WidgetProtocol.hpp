@@ -25,17 +25,17 @@ inline constexpr std::array allTerminalChromeStyles { TerminalChromeStyle::fille
 // so building a context never allocates; a widget must not keep them.
 struct RenderContext {
     double time = 0; // seconds of engine time
-    ThemePalette theme;
+    ThemePalette theme {};
     UrgencyLevel urgency = UrgencyLevel::nominal;
     bool focused = false;
     double scenarioProgress = 0;
-    std::optional<std::string_view> bannerText;
+    std::optional<std::string_view> bannerText {};
     bool isPreview = false;
     bool showPanelChrome = false;
     TerminalChromeStyle terminalChrome = TerminalChromeStyle::filled;
-    std::optional<ScenarioBeat> scenarioBeat;
-    std::optional<std::string_view> scenarioCategory;
-    std::string_view statusPhrase;
+    std::optional<ScenarioBeat> scenarioBeat {};
+    std::optional<std::string_view> scenarioCategory {};
+    std::string_view statusPhrase {};
     const ScenarioEffects& effects = ScenarioEffects::idle();
     bool showTitle = true; // always true in update calls
 };

@@ -1,0 +1,99 @@
+#include "App/Options.hpp"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+
+using namespace glimmer;
+
+namespace {
+struct Result {
+    int status;
+    std::string out;
+};
+
+// Runs the real binary with a throwaway settings folder.
+Result run(const std::string& args)
+{
+    static const std::string config = [] {
+        auto dir = std::filesystem::temp_directory_path() / ("glimmer-cli-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        return dir.string();
+    }();
+    std::string cmd = "XDG_CONFIG_HOME='" + config + "' " + GLIMMER_BINARY + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
+        out.append(buf.data(), n);
+    int status = pclose(p);
+    return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, out };
+}
+}
+
+TEST(Cli, HelpAndVersion)
+{
+    for (const char* flag : { "--help", "-help" }) {
+        auto r = run(flag);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("--snapshot FILE.png"), std::string::npos);
+    }
+    auto v = run("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("glimmerdeck ", 0), 0u);
+}
+
+TEST(Cli, BadLinesExitTwoWithOneLineAndUsage)
+{
+    for (const char* args : { "--bogus", "--size 12", "--size 0x10", "--theme Phosphor", "--at -1", "--snapshot",
+             "--random-seed 0x", "--seed 18446744073709551616", "--preview=yes", "stray" }) {
+        auto r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out.rfind("glimmerdeck: ", 0), 0u) << args;
+        EXPECT_NE(r.out.find("Usage:"), std::string::npos) << args;
+    }
+}
+
+TEST(Cli, SnapshotWritesAPng)
+{
+    auto file = std::filesystem::temp_directory_path() / ("glimmer-snap-" + std::to_string(::getpid()) + ".png");
+    auto r = run("--snapshot " + file.string() + " --size 320x200 --at 0.5 --theme phosphor --random-seed 3");
+    EXPECT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_GT(std::filesystem::file_size(file), 100u);
+    std::filesystem::remove(file);
+
+    auto bad = run("--snapshot /nonexistent-dir/x.png --size 32x20 --at 0");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("cannot write"), std::string::npos);
+}
+
+TEST(Cli, BenchmarkPrintsOneJsonLine)
+{
+    auto r = run("--benchmark --size 160x90 --duration 0.2 --random-seed 1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("{\"size\":[160,90],\"frames\":6,\"median_ms\":", 0), 0u) << r.out;
+}
+
+TEST(Options, ParsesNumbersAndSizes)
+{
+    EXPECT_EQ(parseUnsigned("0"), 0u);
+    EXPECT_EQ(parseUnsigned("0xDEADBEEF"), 0xDEADBEEFu);
+    EXPECT_EQ(parseUnsigned("18446744073709551615"), UINT64_MAX);
+    EXPECT_FALSE(parseUnsigned("-1"));
+    EXPECT_FALSE(parseUnsigned("12a"));
+    int w, h;
+    EXPECT_TRUE(parseSize("725x407", w, h));
+    EXPECT_EQ(w, 725);
+    EXPECT_EQ(h, 407);
+    EXPECT_FALSE(parseSize("0x10", w, h));
+    EXPECT_FALSE(parseSize("100", w, h));
+    auto p = parseOptions({ "-snapshot", "a.png", "--size=640x480", "-preview" });
+    EXPECT_TRUE(p.error.empty());
+    EXPECT_EQ(p.options.mode, RunMode::snapshot);
+    EXPECT_EQ(p.options.width, 640);
+    EXPECT_TRUE(p.options.preview);
+}

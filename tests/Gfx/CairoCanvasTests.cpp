@@ -1,0 +1,201 @@
+#include "Support/Pixels.hpp"
+
+#include <cairo.h>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace gfx;
+using testing_support::PixelCanvas;
+
+TEST(CairoCanvas, YUpRectFillsBottomLeftPixels)
+{
+    PixelCanvas p(40, 30);
+    p.canvas.setFillColor(Color::rgb(1, 0, 0));
+    p.canvas.fillRect({ 0, 0, 10, 5 });
+    p.image.flush();
+    EXPECT_EQ(p.at(0, 29), 0xFF0000u); // bottom-left pixel
+    EXPECT_EQ(p.at(9, 25), 0xFF0000u); // top-right pixel of the rect
+    EXPECT_EQ(p.at(10, 29), 0x000000u);
+    EXPECT_EQ(p.at(0, 24), 0x000000u);
+    EXPECT_EQ(p.at(0, 0), 0x000000u); // the top-left stays empty
+}
+
+TEST(CairoCanvas, ScaleMapsPointsToPixels)
+{
+    PixelCanvas p(20, 10, 2);
+    p.canvas.setFillColor(Color::rgb(0, 1, 0));
+    p.canvas.fillRect({ 15, 5, 5, 5 }); // the top-right quarter in points
+    EXPECT_EQ(p.at(39, 0), 0x00FF00u);
+    EXPECT_EQ(p.at(30, 9), 0x00FF00u);
+    EXPECT_EQ(p.at(29, 9), 0u);
+    EXPECT_EQ(p.at(30, 10), 0u);
+}
+
+TEST(CairoCanvas, RestoreBringsBackClipTransformAndColours)
+{
+    PixelCanvas p(20, 20);
+    p.canvas.setFillColor(Color::rgb(0, 0, 1));
+    p.canvas.save();
+    p.canvas.clipToRect({ 0, 0, 5, 5 });
+    p.canvas.translate(10, 10);
+    p.canvas.setFillColor(Color::rgb(1, 0, 0));
+    p.canvas.fillRect({ -10, -10, 20, 20 }); // clipped to the bottom-left 5x5
+    p.canvas.restore();
+    p.canvas.fillRect({ 15, 15, 5, 5 }); // untransformed, blue, unclipped
+    EXPECT_EQ(p.at(2, 17), 0xFF0000u);
+    EXPECT_EQ(p.at(7, 17), 0u);
+    EXPECT_EQ(p.at(17, 2), 0x0000FFu);
+}
+
+TEST(CairoCanvas, ArcsRunCounterClockwiseInYUpSpace)
+{
+    // A quarter pie from 0 to 90 degrees sits above and right of the centre.
+    PixelCanvas p(40, 40);
+    Path pie;
+    pie.moveTo({ 20, 20 });
+    pie.arc({ 20, 20 }, 15, 0, 90);
+    pie.close();
+    p.canvas.setFillColor(Color::white());
+    p.canvas.fill(pie);
+    EXPECT_EQ(p.at(25, 15), 0xFFFFFFu); // up-right of the centre in pixels
+    EXPECT_EQ(p.at(15, 25), 0u);
+    EXPECT_EQ(p.at(25, 25), 0u);
+
+    PixelCanvas q(40, 40);
+    Path cw;
+    cw.moveTo({ 20, 20 });
+    cw.arc({ 20, 20 }, 15, 0, 90, true); // the other three quarters
+    cw.close();
+    q.canvas.setFillColor(Color::white());
+    q.canvas.fill(cw);
+    EXPECT_EQ(q.at(25, 15), 0u);
+    EXPECT_EQ(q.at(15, 25), 0xFFFFFFu);
+}
+
+namespace {
+int inkRows(PixelCanvas& p, int w, int h, int& top, int& bottom, int& right)
+{
+    top = h;
+    bottom = -1;
+    right = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (p.at(x, y) != 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                right = std::max(right, x);
+            }
+    return bottom - top + 1;
+}
+}
+
+TEST(CairoCanvas, TextStandsUprightFromTheRectsTopLeft)
+{
+    PixelCanvas p(200, 60);
+    p.canvas.drawText("T", Rect { 10, 0, 100, 50 }, Font::system(30), Color::white());
+    p.image.flush();
+    // The rect's top is at y = 50 points, 10 pixels below the image top; the
+    // T's bar is its widest row and must be near the top of its ink.
+    int top, bottom, right;
+    inkRows(p, 200, 60, top, bottom, right);
+    ASSERT_GE(top, 10);
+    ASSERT_LT(top, 22);
+    auto rowWidth = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < 200; ++x)
+            n += p.at(x, y) != 0;
+        return n;
+    };
+    EXPECT_GT(rowWidth(top + 1), 3 * rowWidth(bottom - 1));
+}
+
+TEST(CairoCanvas, TextInARectWrapsAtItsWidthAndIsClipped)
+{
+    const char* text = "ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF HOTEL";
+    PixelCanvas wide(400, 100);
+    wide.canvas.drawText(text, Rect { 0, 0, 400, 100 }, Font::system(12), Color::white());
+    PixelCanvas narrow(400, 100);
+    narrow.canvas.drawText(text, Rect { 0, 0, 80, 100 }, Font::system(12), Color::white());
+    int t1, b1, r1, t2, b2, r2;
+    int oneLine = inkRows(wide, 400, 100, t1, b1, r1);
+    int wrapped = inkRows(narrow, 400, 100, t2, b2, r2);
+    EXPECT_GT(r1, 250);
+    EXPECT_LT(r2, 80); // nothing past the width
+    EXPECT_GT(wrapped, 3 * oneLine); // several lines
+
+    // A rect too short for the wrapped lines clips them at its bottom edge.
+    PixelCanvas clipped(400, 100);
+    clipped.canvas.drawText(text, Rect { 0, 70, 80, 30 }, Font::system(12), Color::white());
+    int t3, b3, r3;
+    inkRows(clipped, 400, 100, t3, b3, r3);
+    EXPECT_LT(b3, 30);
+}
+
+TEST(CairoCanvas, MeasuresOneLine)
+{
+    PixelCanvas p(10, 10);
+    Size a = p.canvas.measureText("MMMM", Font::monospaced(12));
+    Size b = p.canvas.measureText("MMMMMMMM", Font::monospaced(12));
+    EXPECT_NEAR(b.width, 2 * a.width, 1e-9);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_GT(a.height, 12);
+    FontMetrics m = p.canvas.metrics(Font::monospaced(12));
+    EXPECT_NEAR(m.ascent + m.descent, m.lineHeight, 1e-9);
+    EXPECT_EQ(p.canvas.measureText("1111", Font::monospacedDigit(14)).width,
+        p.canvas.measureText("8888", Font::monospacedDigit(14)).width);
+}
+
+// The glyph-table route and the Pango route must put the same pixels on
+// screen, or switching a string between them would make text shimmer.
+TEST(TextRenderer, FastPathMatchesPangoPixelForPixel)
+{
+    struct Case {
+        const char* text;
+        Font font;
+        TextAlign align;
+        Rect rect;
+    };
+    const Case cases[] {
+        { "NODE 07  42.5%", Font::monospaced(11), TextAlign::left, { 3.3, 4.7, 180, 20 } },
+        { "AVATAR Wave -> Tty {x}", Font::system(13.5, FontWeight::semibold), TextAlign::left, { 0.25, 10, 250, 30 } },
+        { "0123456789", Font::monospacedDigit(17, FontWeight::bold), TextAlign::right, { 10, 5, 200, 30 } },
+        { "CENTRED LABEL", Font::system(12, FontWeight::bold), TextAlign::center, { 7.5, 3, 201, 25 } },
+        { "Short", Font::system(12), TextAlign::center, { 8, 6, 120, 8 } }, // clipped vertically
+    };
+    for (const auto& c : cases) {
+        PixelCanvas fast(260, 50), slow(260, 50);
+        slow.text.setFastPathEnabled(false);
+        fast.canvas.drawText(c.text, c.rect, c.font, Color::white());
+        slow.canvas.drawText(c.text, c.rect, c.font, Color::white());
+        fast.canvas.drawText(c.text, Point { 5.5, 30.25 }, c.font, Color::rgb(1, 0.5, 0));
+        slow.canvas.drawText(c.text, Point { 5.5, 30.25 }, c.font, Color::rgb(1, 0.5, 0));
+        fast.image.flush();
+        slow.image.flush();
+        auto* a = cairo_image_surface_get_data(fast.image.surface());
+        auto* b = cairo_image_surface_get_data(slow.image.surface());
+        std::size_t bytes = static_cast<std::size_t>(fast.image.stride()) * 50;
+        bool anyInk = false;
+        for (std::size_t i = 0; i < bytes && !anyInk; ++i)
+            anyInk = a[i] != 0;
+        EXPECT_TRUE(anyInk) << c.text;
+        EXPECT_EQ(std::memcmp(a, b, bytes), 0) << c.text;
+        EXPECT_EQ(fast.canvas.measureText(c.text, c.font), slow.canvas.measureText(c.text, c.font)) << c.text;
+    }
+}
+
+TEST(TextRenderer, NonAsciiTextIsShapedAndCached)
+{
+    PixelCanvas p(300, 40);
+    const std::string line = "> SYSTEM_OK \u2014 RESUME \u2192 \u258C";
+    p.canvas.drawText(line, Rect { 0, 0, 300, 40 }, Font::monospaced(12), Color::white());
+    std::size_t layouts = p.text.cachedLayoutCount();
+    EXPECT_GE(layouts, 1u);
+    for (int i = 0; i < 10; ++i)
+        p.canvas.drawText(line, Rect { 0, 0, 300, 40 }, Font::monospaced(12), Color::white());
+    EXPECT_EQ(p.text.cachedLayoutCount(), layouts);
+    // Unused layouts age out instead of piling up.
+    for (int i = 0; i < 400; ++i)
+        p.canvas.endFrame();
+    EXPECT_EQ(p.text.cachedLayoutCount(), 0u);
+}
