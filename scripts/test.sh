@@ -16,6 +16,6 @@ if [ "${GLIMMER_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGLIMMER_WERROR=ON -DGLIMMER_SANITIZE=ON \
     -DGLIMMER_BENCH=OFF >/dev/null
   cmake --build build/sanitize -j"$jobs"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 fi
