@@ -122,13 +122,36 @@ void AnimationEngine::tick(double delta)
         widget(slot.kind).update(delta, makeContext(slot.focused, true));
 }
 
+std::uint64_t AnimationEngine::backgroundKey(const Rect& rect) const
+{
+    // FNV-1a over everything the background's pixels depend on.
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 0x100000001b3ull;
+    };
+    const double values[] { rect.x, rect.y, rect.width, rect.height, m_bounds.x, m_bounds.y, m_bounds.width,
+        m_bounds.height, m_theme.background.r, m_theme.background.g, m_theme.background.b, m_theme.background.a,
+        m_theme.grid.r, m_theme.grid.g, m_theme.grid.b, m_theme.grid.a };
+    mix(values, sizeof values);
+    const bool flags[] { m_showPanelChrome, m_isPreview };
+    mix(flags, sizeof flags);
+    return h | 1; // never 0, which means no layer
+}
+
 void AnimationEngine::refreshEffects() { ScenarioEffects::compute(m_effects, m_director, m_time); }
 
 void AnimationEngine::draw(Canvas& canvas, const Rect& rect)
 {
-    canvas.setFillColor(m_theme.background);
-    canvas.fillRect(rect);
-    drawBackgroundGrid(canvas, m_bounds);
+    // The fill and the grid change only with the theme, the layout's chrome
+    // and the size, so the canvas may keep them as one cached layer.
+    if (canvas.beginCachedLayer(backgroundKey(rect), rect)) {
+        canvas.setFillColor(m_theme.background);
+        canvas.fillRect(rect);
+        drawBackgroundGrid(canvas, m_bounds);
+        canvas.endCachedLayer();
+    }
 
     refreshEffects();
     const ScenarioEffects& effects = m_effects;

@@ -92,6 +92,7 @@ private:
     // The start theme's draw without storing it.
     static ThemeKind drawStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random);
     void refreshEffects();
+    std::uint64_t backgroundKey(const gfx::Rect& rect) const;
 
     RandomSource& m_random;
     SettingsStore& m_settings;

@@ -5,6 +5,7 @@
 #include "Gfx/Geometry.hpp"
 #include "Gfx/Path.hpp"
 
+#include <cstdint>
 #include <string_view>
 
 namespace gfx {
@@ -44,6 +45,19 @@ public:
     virtual void drawText(std::string_view text, const Rect& in, const Font& font, Color color,
         TextAlign align = TextAlign::left)
         = 0;
+    // A layer that stays the same for many frames (the background and its
+    // grid). When `beginCachedLayer` returns true the caller draws the
+    // layer's content now and then calls `endCachedLayer`; when it returns
+    // false the pixels cached under `key` were painted instead. The layer is
+    // opaque and covers `rect`; backends without a cache always say true.
+    virtual bool beginCachedLayer(std::uint64_t key, const Rect& rect)
+    {
+        (void)key;
+        (void)rect;
+        return true;
+    }
+    virtual void endCachedLayer() { }
+
     // One line's width and height.
     virtual Size measureText(std::string_view text, const Font& font) = 0;
     virtual FontMetrics metrics(const Font& font) = 0;

@@ -199,3 +199,43 @@ TEST(TextRenderer, NonAsciiTextIsShapedAndCached)
         p.canvas.endFrame();
     EXPECT_EQ(p.text.cachedLayoutCount(), 0u);
 }
+
+// A cached layer must give exactly the pixels of drawing directly, and be
+// painted from the cache while its key holds.
+TEST(CairoCanvas, CachedLayerMatchesDirectDrawing)
+{
+    auto content = [](Canvas& c) {
+        c.setFillColor(Color::rgb(0.1, 0.2, 0.3));
+        c.fillRect({ 0, 0, 120, 80 });
+        Path grid;
+        for (double x = 0; x <= 120; x += 24) {
+            grid.moveTo({ x, 0 });
+            grid.lineTo({ x, 80 });
+        }
+        grid.setLineWidth(0.5);
+        c.setStrokeColor(Color::rgb(0.4, 0.9, 1, 0.3));
+        c.stroke(grid);
+    };
+    PixelCanvas direct(120, 80, 1.5), layered(120, 80, 1.5);
+    content(direct.canvas);
+    for (int frame = 0; frame < 3; ++frame) {
+        layered.canvas.beginFrame(80, 1.5);
+        bool drawn = layered.canvas.beginCachedLayer(42, { 0, 0, 120, 80 });
+        EXPECT_EQ(drawn, frame == 0);
+        if (drawn) {
+            content(layered.canvas);
+            layered.canvas.endCachedLayer();
+        }
+        direct.image.flush();
+        layered.image.flush();
+        std::size_t bytes = static_cast<std::size_t>(direct.image.stride()) * 120;
+        EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(direct.image.surface()),
+                      cairo_image_surface_get_data(layered.image.surface()), bytes),
+            0)
+            << "frame " << frame;
+    }
+    // A new key redraws.
+    layered.canvas.beginFrame(80, 1.5);
+    EXPECT_TRUE(layered.canvas.beginCachedLayer(43, { 0, 0, 120, 80 }));
+    layered.canvas.endCachedLayer();
+}

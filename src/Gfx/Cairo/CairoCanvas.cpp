@@ -3,6 +3,7 @@
 #include "Gfx/Cairo/TextRenderer.hpp"
 
 #include <cairo.h>
+#include <algorithm>
 #include <cmath>
 
 namespace gfx {
@@ -25,15 +26,114 @@ void setSource(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, 
 
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
     : m_cr(cairo_create(surface))
+    , m_target(surface)
     , m_text(text)
 {
     m_stack.reserve(32);
 }
 
-CairoCanvas::~CairoCanvas() { cairo_destroy(m_cr); }
+CairoCanvas::~CairoCanvas()
+{
+    if (m_mainCr)
+        m_cr = m_mainCr;
+    cairo_destroy(m_cr);
+    if (m_layerCr)
+        cairo_destroy(m_layerCr);
+    if (m_layer)
+        cairo_surface_destroy(m_layer);
+}
+
+bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
+{
+    if (m_mainCr)
+        return true; // no nesting: draw straight into the open layer
+    // The layer's pixel box: the rect in device space, rounded outwards.
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(m_cr, &x0, &y0);
+    cairo_user_to_device(m_cr, &x1, &y1);
+    int left = static_cast<int>(std::floor(std::min(x0, x1)));
+    int top = static_cast<int>(std::floor(std::min(y0, y1)));
+    int right = static_cast<int>(std::ceil(std::max(x0, x1)));
+    int bottom = static_cast<int>(std::ceil(std::max(y0, y1)));
+    int w = right - left, h = bottom - top;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        return true;
+
+    bool valid = m_layer && key == m_layerKey && left == m_layerX && top == m_layerY && w == m_layerW && h == m_layerH
+        && m_heightPoints == m_layerHeightPoints && m_scale == m_layerScale;
+    if (valid) {
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        cairo_new_path(m_cr);
+        cairo_rectangle(m_cr, left, top, w, h);
+        cairo_set_source_surface(m_cr, m_layer, left, top);
+        cairo_fill(m_cr);
+        cairo_restore(m_cr);
+        return false;
+    }
+
+    if (!m_layer || w != m_layerW || h != m_layerH) {
+        if (m_layerCr)
+            cairo_destroy(m_layerCr);
+        if (m_layer)
+            cairo_surface_destroy(m_layer);
+        m_layer = cairo_surface_create_similar_image(m_target, CAIRO_FORMAT_RGB24, w, h);
+        m_layerCr = cairo_create(m_layer);
+    }
+    m_layerKey = key;
+    m_layerX = left;
+    m_layerY = top;
+    m_layerW = w;
+    m_layerH = h;
+    m_layerHeightPoints = m_heightPoints;
+    m_layerScale = m_scale;
+
+    // Draw the content with the target's transform, shifted to the layer's
+    // origin, so its pixels are exactly what direct drawing would give.
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    cairo_reset_clip(m_layerCr);
+    cairo_identity_matrix(m_layerCr);
+    cairo_translate(m_layerCr, -left, -top);
+    cairo_transform(m_layerCr, &m);
+    cairo_set_operator(m_layerCr, CAIRO_OPERATOR_OVER);
+    m_mainCr = m_cr;
+    m_cr = m_layerCr;
+    m_layerDepth = m_stack.size();
+    save();
+    return true;
+}
+
+void CairoCanvas::endCachedLayer()
+{
+    if (!m_mainCr)
+        return;
+    while (m_stack.size() > m_layerDepth)
+        restore();
+    cairo_surface_flush(m_layer);
+    m_cr = m_mainCr;
+    m_mainCr = nullptr;
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    cairo_new_path(m_cr);
+    cairo_rectangle(m_cr, m_layerX, m_layerY, m_layerW, m_layerH);
+    cairo_set_source_surface(m_cr, m_layer, m_layerX, m_layerY);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+}
 
 void CairoCanvas::beginFrame(double heightPoints, double scale)
 {
+    if (m_mainCr) {
+        // A frame that left its layer open: the layer is incomplete.
+        while (m_stack.size() > m_layerDepth)
+            restore();
+        m_cr = m_mainCr;
+        m_mainCr = nullptr;
+        m_layerKey = 0;
+    }
+    m_heightPoints = heightPoints;
+    m_scale = scale;
     // Drop whatever an unbalanced frame left behind.
     while (!m_stack.empty()) {
         cairo_restore(m_cr);

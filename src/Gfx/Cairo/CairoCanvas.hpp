@@ -42,6 +42,8 @@ public:
     void clipToPath(const Path& p) override;
     void drawText(std::string_view text, Point at, const Font& font, Color color) override;
     void drawText(std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align = TextAlign::left) override;
+    bool beginCachedLayer(std::uint64_t key, const Rect& rect) override;
+    void endCachedLayer() override;
     Size measureText(std::string_view text, const Font& font) override;
     FontMetrics metrics(const Font& font) override;
 
@@ -55,7 +57,21 @@ private:
     void appendPath(const Path& p);
 
     cairo_t* m_cr;
+    cairo_surface_t* m_target;
     TextRenderer& m_text;
+    double m_heightPoints = 0;
+    double m_scale = 1;
+
+    // One cached opaque layer, drawn through its own context and copied onto
+    // the target while its key and the frame geometry stay the same.
+    cairo_surface_t* m_layer = nullptr;
+    cairo_t* m_layerCr = nullptr;
+    cairo_t* m_mainCr = nullptr; // the target's context while the layer is drawn
+    std::uint64_t m_layerKey = 0;
+    int m_layerX = 0, m_layerY = 0, m_layerW = 0, m_layerH = 0; // device pixels
+    double m_layerHeightPoints = 0;
+    double m_layerScale = 0;
+    std::size_t m_layerDepth = 0;
     State m_state;
     std::vector<State> m_stack;
 };
