@@ -2,6 +2,7 @@
 
 #include "App/Headless.hpp"
 #include "App/Options.hpp"
+#include "App/PrintLayout.hpp"
 #include "App/Version.hpp"
 
 #include <ostream>
@@ -30,8 +31,9 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
         return runSnapshot(o, out, err);
     case RunMode::benchmark:
         return runBenchmark(o, out, err);
-    case RunMode::trace:
     case RunMode::printLayout:
+        return runPrintLayout(o, out, err);
+    case RunMode::trace:
     case RunMode::window:
         break;
     }

@@ -10,15 +10,15 @@
 namespace glimmer {
 
 namespace {
-constexpr std::size_t maxFileSize = 64 * 1024;
+    constexpr std::size_t maxFileSize = 64 * 1024;
 
-bool validText(std::string_view s)
-{
-    for (unsigned char c : s)
-        if (c < 0x20 || c == 0x7F)
-            return false;
-    return true;
-}
+    bool validText(std::string_view s)
+    {
+        for (unsigned char c : s)
+            if (c < 0x20 || c == 0x7F)
+                return false;
+        return true;
+    }
 }
 
 FileSettingsStore::FileSettingsStore(std::filesystem::path file)
@@ -76,7 +76,8 @@ std::optional<std::string> FileSettingsStore::stringForKey(std::string_view key)
 
 void FileSettingsStore::setString(std::string_view key, std::string_view value)
 {
-    if (m_file.empty() || key.empty() || !validText(key) || !validText(value) || key.find('=') != std::string_view::npos)
+    if (m_file.empty() || key.empty() || !validText(key) || !validText(value)
+        || key.find('=') != std::string_view::npos)
         return;
     auto values = read();
     values[std::string(key)] = std::string(value);

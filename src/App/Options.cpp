@@ -10,6 +10,7 @@ const std::vector<OptionSpec>& optionTable()
 {
     static const std::vector<OptionSpec> table {
         { "snapshot", "FILE.png", "render one frame without a display and write it as a PNG" },
+        { "print-layout", "", "print the wall for --seed, --size, --theme, --preview and --focus as JSON and exit" },
         { "benchmark", "", "time tick and draw of every frame without a display and print the figures as JSON" },
         { "size", "WxH", "the wall's size in points for headless runs (default 1920x1080)" },
         { "at", "SECONDS", "engine time of the snapshot frame (default 2)" },
@@ -18,6 +19,8 @@ const std::vector<OptionSpec>& optionTable()
         { "random-seed", "N", "seed the random source, so a run replays exactly" },
         { "seed", "N", "the first layout seed (decimal or 0x hex)" },
         { "preview", "", "run the small, calmer preview variant" },
+        { "focus", "KIND,KIND,...",
+            "for --print-layout: the kinds a story focuses (waveform, bars, terminal, banner, ...)" },
         { "help", "", "print this help and exit" },
         { "version", "", "print the version and exit" },
     };
@@ -38,6 +41,38 @@ std::optional<std::uint64_t> parseUnsigned(std::string_view text)
     if (ec != std::errc {} || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+std::optional<FocusSet> parseFocusList(std::string_view text, std::string* badName)
+{
+    FocusSet set;
+    if (text.empty())
+        return set;
+    while (true) {
+        auto comma = text.find(',');
+        auto name = text.substr(0, comma);
+        auto f = focusWidgetFromString(name);
+        if (!f) {
+            if (badName)
+                *badName = std::string(name);
+            return std::nullopt;
+        }
+        set.insert(*f);
+        if (comma == std::string_view::npos)
+            return set;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+std::string focusWidgetNames()
+{
+    std::string names;
+    for (auto f : allFocusWidgets) {
+        if (!names.empty())
+            names += ", ";
+        names += toString(f);
+    }
+    return names;
 }
 
 std::optional<double> parseSeconds(std::string_view text)
@@ -110,6 +145,14 @@ ParseResult parseOptions(const std::vector<std::string>& args)
                 return bad();
             o.mode = RunMode::snapshot;
             o.snapshotPath = value;
+        } else if (name == "print-layout") {
+            o.mode = RunMode::printLayout;
+        } else if (name == "focus") {
+            std::string badName;
+            auto focus = parseFocusList(value, &badName);
+            if (!focus)
+                return fail("unknown kind '" + badName + "' in --focus (focusable kinds: " + focusWidgetNames() + ")");
+            o.focus = *focus;
         } else if (name == "benchmark") {
             o.mode = RunMode::benchmark;
         } else if (name == "size") {

@@ -34,6 +34,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> story;
     bool preview = false;
+    FocusSet focus; // what --print-layout lays out for
 };
 
 struct ParseResult {
@@ -47,6 +48,9 @@ std::string usageText(std::string_view program);
 // Decimal or 0x hexadecimal, the whole unsigned 64-bit range.
 std::optional<std::uint64_t> parseUnsigned(std::string_view text);
 std::optional<double> parseSeconds(std::string_view text);
+// Comma-separated focusable kind names; an empty text is the empty set.
+std::optional<FocusSet> parseFocusList(std::string_view text, std::string* badName = nullptr);
+std::string focusWidgetNames();
 // "WxH" with both sides whole numbers from 1 to 16384.
 bool parseSize(std::string_view text, int& width, int& height);
 
