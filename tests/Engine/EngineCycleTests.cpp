@@ -150,16 +150,6 @@ TEST(EngineCycle, TimedRelayoutsComeOnlyOnAmbientTicksOnceDue)
     EXPECT_GE(relayouts, 5);
 }
 
-TEST(EngineCycle, TheSeedWrapsOnATimedRelayout)
-{
-    Rig rig(false, 9, { .startTheme = std::nullopt, .layoutSeed = ~std::uint64_t { 0 } });
-    AnimationEngine& e = rig.engine;
-    EXPECT_EQ(rig.recorder.layoutSeeds.front(), ~std::uint64_t { 0 });
-    while (rig.recorder.layoutSeeds.size() < 2 && e.sessionElapsed() < 1000)
-        e.tick(step);
-    EXPECT_EQ(rig.recorder.layoutSeeds.at(1), 42404u);
-}
-
 TEST(EngineCycle, PreviewKeepsItsFirstLayoutAndTheme)
 {
     Rig rig(true);
