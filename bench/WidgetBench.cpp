@@ -1,0 +1,139 @@
+#include "Engine/RandomSource.hpp"
+#include "Gfx/Cairo/CairoCanvas.hpp"
+#include "Gfx/Cairo/ImageSurface.hpp"
+#include "Gfx/Cairo/TextRenderer.hpp"
+#include "Widgets/BarsWidget.hpp"
+#include "Widgets/RadarWidget.hpp"
+#include "Widgets/StatusGridWidget.hpp"
+#include "Widgets/WaveformWidget.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace glimmer;
+
+namespace {
+
+template <typename W> std::unique_ptr<WidgetRendering> make(RandomSource& r) { return std::make_unique<W>(r); }
+
+// One panel's update and draw per iteration, through Cairo, at the size a
+// panel has on a 1920×1080 wall (range 0, 1). Range 2 picks ambient (0) or an
+// involved critical peak (1).
+void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*factory)(RandomSource&))
+{
+    const double w = static_cast<double>(state.range(0)), h = static_cast<double>(state.range(1));
+    const bool peak = state.range(2) != 0;
+    const int width = static_cast<int>(w) + 20, height = static_cast<int>(h) + 20;
+    gfx::ImageSurface image(width, height);
+    gfx::TextRenderer text;
+    gfx::CairoCanvas canvas(image.surface(), text);
+    RandomSource random(7);
+    auto widget = factory(random);
+
+    ScenarioEffects effects;
+    if (peak) {
+        effects.category = "alert";
+        effects.beat = ScenarioBeat::peak;
+        effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid };
+        effects.affectedBarIndex = 9;
+    }
+    RenderContext c { .time = 0,
+        .theme = ThemePalette::palette(ThemeKind::cyanHUD),
+        .urgency = peak ? UrgencyLevel::critical : UrgencyLevel::nominal,
+        .focused = peak,
+        .scenarioProgress = 0,
+        .bannerText = std::nullopt,
+        .isPreview = false,
+        .showPanelChrome = true,
+        .terminalChrome = TerminalChromeStyle::filled,
+        .scenarioBeat = effects.beat,
+        .scenarioCategory = std::nullopt,
+        .statusPhrase = "PRIMARY BUS FAULT",
+        .effects = effects,
+        .showTitle = true };
+    const gfx::Rect panel { 10, 10, w, h };
+    auto frame = [&] {
+        widget->update(1.0 / 30, c);
+        canvas.beginFrame(height, 1);
+        widget->draw(canvas, panel, c);
+        canvas.endFrame();
+        image.flush();
+    };
+    for (int i = 0; i < 60; ++i)
+        frame();
+    for (auto _ : state)
+        frame();
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({ "w", "h", "peak" });
+    for (int peak : { 0, 1 }) {
+        b->Args({ 480, 270, peak });
+        b->Args({ 320, 200, peak });
+    }
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_CAPTURE(panelFrame, waveform, make<WaveformWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, bars, make<BarsWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, radar, make<RadarWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, statusGrid, make<StatusGridWidget>)->Apply(sizes);
+
+// The widget's own work alone: update and draw into a canvas that records
+// nothing, so the figure is not the rasteriser's.
+class NullCanvas final : public gfx::Canvas {
+public:
+    void save() override { }
+    void restore() override { }
+    void translate(double, double) override { }
+    void scale(double, double) override { }
+    void concat(const gfx::AffineTransform&) override { }
+    void setFillColor(gfx::Color) override { }
+    void setStrokeColor(gfx::Color) override { }
+    void fill(const gfx::Path& p) override { benchmark::DoNotOptimize(p.elements().data()); }
+    void stroke(const gfx::Path& p) override { benchmark::DoNotOptimize(p.elements().data()); }
+    void fillRect(const gfx::Rect&) override { }
+    void clipToRect(const gfx::Rect&) override { }
+    void clipToPath(const gfx::Path&) override { }
+    void drawText(std::string_view, gfx::Point, const gfx::Font&, gfx::Color) override { }
+    void drawText(std::string_view, const gfx::Rect&, const gfx::Font&, gfx::Color, gfx::TextAlign) override { }
+    gfx::Size measureText(std::string_view t, const gfx::Font& f) override
+    {
+        return { 0.6 * f.size * static_cast<double>(t.size()), 1.2 * f.size };
+    }
+    gfx::FontMetrics metrics(const gfx::Font& f) override { return { f.size, 0.25 * f.size, 1.2 * f.size }; }
+};
+
+void panelLogic(benchmark::State& state, std::unique_ptr<WidgetRendering> (*factory)(RandomSource&))
+{
+    NullCanvas canvas;
+    RandomSource random(7);
+    auto widget = factory(random);
+    RenderContext c { .time = 0,
+        .theme = ThemePalette::palette(ThemeKind::cyanHUD),
+        .urgency = UrgencyLevel::nominal,
+        .focused = false,
+        .scenarioProgress = 0,
+        .bannerText = std::nullopt,
+        .isPreview = false,
+        .showPanelChrome = true,
+        .terminalChrome = TerminalChromeStyle::filled,
+        .scenarioBeat = std::nullopt,
+        .scenarioCategory = std::nullopt,
+        .statusPhrase = "",
+        .effects = ScenarioEffects::idle(),
+        .showTitle = true };
+    const gfx::Rect panel { 10, 10, 480, 270 };
+    for (auto _ : state) {
+        widget->update(1.0 / 30, c);
+        widget->draw(canvas, panel, c);
+    }
+}
+BENCHMARK_CAPTURE(panelLogic, waveform, make<WaveformWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, bars, make<BarsWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, radar, make<RadarWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, statusGrid, make<StatusGridWidget>)->Unit(benchmark::kMicrosecond);
+
+} // namespace
