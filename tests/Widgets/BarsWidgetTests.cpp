@@ -1,13 +1,11 @@
 #include "Engine/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/Pixels.hpp"
 #include "Widgets/BarsWidget.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-// Contexts name only the fields a case sets; the rest keep their defaults.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 using namespace glimmer;
 using gfx::RecordingCanvas;
@@ -167,6 +165,34 @@ TEST_F(BarsTest, CriticalPeakSpikesAndColoursTheAffectedBar)
     auto texts = canvas.opsOf(RecordingCanvas::Kind::textInRect);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "SPECTRUM — LOAD SHED");
+}
+
+TEST_F(BarsTest, AffectedBarShowsInDangerOnScreen)
+{
+    using namespace testing_support;
+    theme = ThemePalette::palette(ThemeKind::cyanHUD);
+    ScenarioEffects e = story(ScenarioBeat::peak);
+    e.affectedBarIndex = 12;
+    RenderContext c = context(e, UrgencyLevel::critical);
+    BarsWidget w(random);
+    PixelCanvas px(116, 200);
+    gfx::RecordingCanvas scratch;
+    w.draw(scratch, { 0, 0, 116, 200 }, c);
+    for (int f = 0; f < 60; ++f)
+        w.update(1.0 / 30, c);
+    w.draw(px.canvas, { 0, 0, 116, 200 }, c);
+    px.image.flush();
+    // 17 bars 4 points wide from x = 8, every 6 points; 10 points above the
+    // plot's floor (y = 22) is row 168 from the top.
+    auto danger = px.at(82, 168); // bar 12
+    auto accent = px.at(76, 168); // bar 11, in the accent third
+    EXPECT_NEAR(red(danger), 242, 3);
+    EXPECT_NEAR(green(danger), 61, 3);
+    EXPECT_NEAR(blue(danger), 73, 3);
+    EXPECT_NEAR(red(accent), 209, 3);
+    EXPECT_NEAR(green(accent), 113, 3);
+    EXPECT_NEAR(blue(accent), 31, 3);
+    EXPECT_EQ(px.at(79, 168), 0u); // the 2-point gap between them
 }
 
 TEST_F(BarsTest, NoDangerBarUnlessInvolvedAndCritical)

@@ -7,9 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-// Contexts name only the fields a case sets; the rest keep their defaults.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 using namespace glimmer;
 using gfx::RecordingCanvas;
 using Blip = RadarWidget::Blip;

@@ -12,9 +12,6 @@
 #include <cstdlib>
 #include <new>
 
-// Contexts name only the fields a case sets; the rest keep their defaults.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 // Counts every C++ heap allocation of the test binary. Weak, so that another
 // counting replacement elsewhere in the binary wins without a clash; the test
 // checks that this one is live before trusting it.

@@ -6,9 +6,6 @@
 
 #include <regex>
 
-// Contexts name only the fields a case sets; the rest keep their defaults.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 using namespace glimmer;
 using gfx::RecordingCanvas;
 using Cell = StatusGridWidget::Cell;
