@@ -17,9 +17,9 @@ namespace {
 
 template <typename W> std::unique_ptr<WidgetRendering> make(RandomSource& r) { return std::make_unique<W>(r); }
 
-// One panel's update and draw per iteration, through Cairo, at the size a
-// panel has on a 1920×1080 wall (range 0, 1). Range 2 picks ambient (0) or an
-// involved critical peak (1).
+// One panel's update and draw per iteration, through Cairo, at sizes panels
+// take on a 1920×1080 wall, from one grid cell to the widest two-by-two
+// (range 0, 1). Range 2 picks ambient (0) or an involved critical peak (1).
 void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*factory)(RandomSource&))
 {
     const double w = static_cast<double>(state.range(0)), h = static_cast<double>(state.range(1));
@@ -72,6 +72,7 @@ void sizes(benchmark::internal::Benchmark* b)
     for (int peak : { 0, 1 }) {
         b->Args({ 480, 270, peak });
         b->Args({ 320, 200, peak });
+        b->Args({ 948, 422, peak });
     }
     b->Unit(benchmark::kMicrosecond);
 }
