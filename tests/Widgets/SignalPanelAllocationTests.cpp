@@ -17,26 +17,40 @@
 // checks that this one is live before trusting it.
 namespace {
 long allocationCount = 0;
-}
 
-__attribute__((weak)) void* operator new(std::size_t n)
+void* countedAllocation(std::size_t n) noexcept
 {
     ++allocationCount;
-    if (void* p = std::malloc(n ? n : 1))
+    return std::malloc(n ? n : 1);
+}
+}
+
+// Every form that pairs with the plain deletes below is replaced, so that no
+// block allocated by the runtime's own operator new is ever handed to free.
+// The aligned forms are left alone: they pair only with each other.
+__attribute__((weak)) void* operator new(std::size_t n)
+{
+    if (void* p = countedAllocation(n))
         return p;
     throw std::bad_alloc();
 }
 __attribute__((weak)) void* operator new[](std::size_t n)
 {
-    ++allocationCount;
-    if (void* p = std::malloc(n ? n : 1))
+    if (void* p = countedAllocation(n))
         return p;
     throw std::bad_alloc();
+}
+__attribute__((weak)) void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return countedAllocation(n); }
+__attribute__((weak)) void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    return countedAllocation(n);
 }
 __attribute__((weak)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((weak)) void operator delete[](void* p) noexcept { std::free(p); }
 __attribute__((weak)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 __attribute__((weak)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((weak)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+__attribute__((weak)) void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace glimmer;
 
