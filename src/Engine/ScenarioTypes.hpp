@@ -67,6 +67,9 @@ private:
     unsigned m_bits = 0;
 };
 
+// Placeholder key (without braces) to its value for one run.
+using ScenarioParams = std::map<std::string, std::string>;
+
 struct ScenarioDefinition {
     std::string id;
     std::string title;
@@ -82,7 +85,7 @@ struct ScenarioDefinition {
 
 struct ActiveScenario {
     ScenarioDefinition definition;
-    std::map<std::string, std::string> params;
+    ScenarioParams params;
     ScenarioBeat beat = ScenarioBeat::rising;
     double beatElapsed = 0; // seconds
     double progress = 0; // 0...1 over the whole run
