@@ -14,8 +14,7 @@ const std::vector<OptionSpec>& optionTable()
         { "snapshot", "FILE.png", "render one frame without a display and write it as a PNG" },
         { "print-layout", "", "print the wall for --seed, --size, --theme, --preview and --focus as JSON and exit" },
         { "benchmark", "", "time tick and draw of every frame without a display and print the figures as JSON" },
-        { "trace", "",
-            "run without a display and print the wall's stories, log lines, layouts and themes as JSON lines" },
+        { "trace", "", "run without a display and print stories, log lines, layouts and themes as JSON lines" },
         { "story", "ID", "start this catalogue story on the first frame (trace, snapshot, benchmark)" },
         { "size", "WxH", "the wall's size in points for headless runs (default 1920x1080)" },
         { "at", "SECONDS", "engine time of the snapshot frame (default 2)" },
@@ -84,7 +83,8 @@ std::optional<double> parseSeconds(std::string_view text)
 {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc {} || end != text.data() + text.size() || !std::isfinite(value) || value < 0 || value > 1e7)
+    if (ec != std::errc {} || end != text.data() + text.size() || !std::isfinite(value) || value < 0
+        || value > 1e7)
         return std::nullopt;
     return value;
 }
@@ -135,8 +135,8 @@ ParseResult parseOptions(const std::vector<std::string>& args)
                 value = *inlineValue;
             } else {
                 if (i + 1 >= args.size())
-                    return fail(
-                        "option '--" + std::string(name) + "' needs a value (" + std::string(spec->argument) + ")");
+                    return fail("option '--" + std::string(name) + "' needs a value (" + std::string(spec->argument)
+                        + ")");
                 value = args[++i];
             }
         } else if (inlineValue) {
