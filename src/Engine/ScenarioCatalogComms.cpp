@@ -27,7 +27,7 @@ std::vector<ScenarioDefinition> comms()
             { "> FLUSHING STALE FRAMES", "> REALLOCATING {HEX2}" },
             { "> BUFFERS FLUSHED — OK", "> FRAME PACING COMPLETE" }, "BUFFERS FLUSHED" },
         { "ArchiveIndexRebuild", "ARCHIVE INDEX", "comms", { 4, 5, 14, 3 }, { F::bars, F::terminal, F::arrays },
-            { "> INDEX LOOKUPS SLOWING", "> SEGMENT {HEX2} ORPHANED" },
+            { "> INDEX QUERIES SLOWING", "> SEGMENT {HEX2} ORPHANED" },
             { "> INDEX CORRUPT — QUERIES FAIL", "> {PCT}% OF RECORDS UNREACHABLE" },
             { "> REBUILDING INDEX {PCT}%", "> REHASHING SEGMENT {HEX2}" },
             { "> INDEX REBUILD COMPLETE", "> ARCHIVE QUERIES OK" }, "INDEX REBUILT" },

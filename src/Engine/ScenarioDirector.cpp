@@ -170,7 +170,7 @@ void ScenarioDirector::tickScenario(double delta)
     run.progress = std::min((before + run.beatElapsed) / total, 1.0);
 
     double r = run.beatElapsed / std::max(durations[2], 0.01);
-    int pct = static_cast<int>(100 * std::min(run.beatElapsed / std::max(d, 0.01), 1.0));
+    int pct = wholePercent(std::min(run.beatElapsed / std::max(d, 0.01), 1.0));
     bool late = r >= 0.88;
 
     switch (run.beat) {

@@ -1,6 +1,7 @@
 #include "Engine/ScenarioEffects.hpp"
 
 #include "Engine/ScenarioDirector.hpp"
+#include "Engine/ScenarioTypes.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -151,7 +152,7 @@ void ScenarioEffects::compute(ScenarioEffects& out, const ScenarioDirector& dire
             out.overlayFlash = false;
         }
         out.repairAmount = p;
-        setResolveDetail(out.overlayDetail, category, static_cast<int>(100 * p));
+        setResolveDetail(out.overlayDetail, category, wholePercent(p));
         out.overlayVisible = true;
         break;
     case ScenarioBeat::clear:
