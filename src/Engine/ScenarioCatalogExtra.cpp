@@ -25,7 +25,7 @@ std::vector<ScenarioDefinition> engineeringExtra()
         { "CoreOverheat", "CORE OVERHEAT {TEMP}C", "power", { 3, 9, 11, 4 }, { F::gauge, F::waveform, F::banner },
             { "> CORE TEMP {TEMP}C AND CLIMBING", "> COOLANT DELTA NARROWING" },
             { "> CORE OVERHEAT CRITICAL", "> OVERLOAD TRIP AT {TEMP}C" },
-            { "> EMERGENCY COOLANT INJECTION", "> OUTPUT CUT TO {PCT}%" },
+            { "> EMERGENCY COOLANT INJECTION", "> THROTTLING CORE OUTPUT" },
             { "> CORE COOLED — OK", "> CORE TEMP CHECK PASS" }, "CORE COOLED" },
         { "CoolingFailure", "COOLING FAIL {SECTOR}", "power", { 3, 8, 10, 3 }, { F::gauge, F::bars, F::terminal },
             { "> CHILLER {CODE} SHORT-CYCLING", "> {SECTOR} INLET AT {TEMP}C" },
