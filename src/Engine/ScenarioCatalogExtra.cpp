@@ -62,7 +62,7 @@ std::vector<ScenarioDefinition> systemsExtra()
         { "DiskFailure", "DISK FAIL {ARRAY}", "alert", { 4, 8, 12, 4 }, { F::arrays, F::bars, F::terminal },
             { "> SMART WARNING {CODE}", "> READ LATENCY {MS}ms ON {ARRAY}" },
             { "> DISK FAIL IN {ARRAY}", "> ARRAY DEGRADED — CRITICAL" },
-            { "> HOT SPARE ATTACHED", "> RESILVERING {PCT}%" }, { "> REBUILD COMPLETE", "> {ARRAY} REDUNDANCY OK" },
+            { "> HOT SPARE ATTACHED", "> RESILVERING {PCT}%" }, { "> RESILVER COMPLETE", "> {ARRAY} REDUNDANCY OK" },
             "DISK REBUILT" },
         { "CoolantConduitLeak", "COOLANT LEAK {SECTOR}", "power", { 4, 9, 10, 4 },
             { F::waveform, F::gauge, F::scanMap }, { "> FLOW MISMATCH IN {SECTOR}", "> MOISTURE SENSOR {CODE} WET" },
