@@ -3,6 +3,7 @@
 #include "App/Headless.hpp"
 #include "App/Options.hpp"
 #include "App/PrintLayout.hpp"
+#include "App/Trace.hpp"
 #include "App/Version.hpp"
 
 #include <ostream>
@@ -34,6 +35,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
     case RunMode::printLayout:
         return runPrintLayout(o, out, err);
     case RunMode::trace:
+        return runTrace(o, out, err);
     case RunMode::window:
         break;
     }

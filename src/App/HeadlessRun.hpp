@@ -11,7 +11,7 @@
 namespace glimmer {
 
 // A view driven in exact steps of 1/30 s of engine time, with the options'
-// seeds, theme and size, and the user's real settings store.
+// seeds, theme, size and story, and the user's real settings store.
 struct HeadlessRun {
     static constexpr double frameStep = 1.0 / 30.0;
 
@@ -25,6 +25,8 @@ struct HeadlessRun {
         view = std::make_unique<GlimmerdeckView>(gfx::Rect { 0, 0, double(width), double(height) }, o.preview, clock,
             random, settings, observer, overrides);
         view->startAnimation();
+        if (o.story)
+            view->engine().director().startStory(*o.story);
     }
 
     static long framesFor(double seconds) { return std::lround(seconds / frameStep); }

@@ -1,5 +1,7 @@
 #include "App/Options.hpp"
 
+#include "Engine/ScenarioCatalog.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -12,9 +14,11 @@ const std::vector<OptionSpec>& optionTable()
         { "snapshot", "FILE.png", "render one frame without a display and write it as a PNG" },
         { "print-layout", "", "print the wall for --seed, --size, --theme, --preview and --focus as JSON and exit" },
         { "benchmark", "", "time tick and draw of every frame without a display and print the figures as JSON" },
+        { "trace", "", "run without a display and print stories, log lines, layouts and themes as JSON lines" },
+        { "story", "ID", "start this catalogue story on the first frame (trace, snapshot, benchmark)" },
         { "size", "WxH", "the wall's size in points for headless runs (default 1920x1080)" },
         { "at", "SECONDS", "engine time of the snapshot frame (default 2)" },
-        { "duration", "SECONDS", "engine time a headless run covers (benchmark default 10)" },
+        { "duration", "SECONDS", "engine time a headless run covers (benchmark default 10, trace 600)" },
         { "theme", "NAME", "start on this theme: lcars, cyanHUD, phosphor or neonFUI" },
         { "random-seed", "N", "seed the random source, so a run replays exactly" },
         { "seed", "N", "the first layout seed (decimal or 0x hex)" },
@@ -155,6 +159,16 @@ ParseResult parseOptions(const std::vector<std::string>& args)
             o.focus = *focus;
         } else if (name == "benchmark") {
             o.mode = RunMode::benchmark;
+        } else if (name == "trace") {
+            o.mode = RunMode::trace;
+        } else if (name == "story") {
+            if (!ScenarioCatalog::definition(value)) {
+                std::string ids;
+                for (const auto& story : ScenarioCatalog::all())
+                    ids += (ids.empty() ? "" : ", ") + story.id;
+                return fail("unknown story '" + value + "'; valid ids: " + ids);
+            }
+            o.story = value;
         } else if (name == "size") {
             int w, h;
             if (!parseSize(value, w, h))

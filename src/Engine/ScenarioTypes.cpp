@@ -1,5 +1,7 @@
 #include "Engine/ScenarioTypes.hpp"
 
+#include <cmath>
+
 namespace glimmer {
 
 std::optional<ScenarioBeat> scenarioBeatFromCode(int code)
@@ -15,6 +17,8 @@ std::optional<UrgencyLevel> urgencyLevelFromCode(int code)
         return std::nullopt;
     return static_cast<UrgencyLevel>(code);
 }
+
+int wholePercent(double share) { return static_cast<int>(std::floor(100 * share + 1e-9)); }
 
 std::string_view toString(ScenarioBeat b)
 {

@@ -42,6 +42,10 @@ inline constexpr std::array allFocusWidgets { FocusWidget::waveform, FocusWidget
 std::optional<ScenarioBeat> scenarioBeatFromCode(int code);
 std::optional<UrgencyLevel> urgencyLevelFromCode(int code);
 
+// The whole part of 100 × share, read as the share was meant: 8.7 s of 10 s
+// is 87 %, although 8.7 ÷ 10 lands a hair below 0.87 in binary.
+int wholePercent(double share);
+
 std::string_view toString(ScenarioBeat b);
 std::string_view toString(UrgencyLevel u);
 std::string_view toString(ScenarioSeverity s);
@@ -67,6 +71,9 @@ private:
     unsigned m_bits = 0;
 };
 
+// Placeholder key (without braces) to its value for one run.
+using ScenarioParams = std::map<std::string, std::string>;
+
 struct ScenarioDefinition {
     std::string id;
     std::string title;
@@ -82,7 +89,7 @@ struct ScenarioDefinition {
 
 struct ActiveScenario {
     ScenarioDefinition definition;
-    std::map<std::string, std::string> params;
+    ScenarioParams params;
     ScenarioBeat beat = ScenarioBeat::rising;
     double beatElapsed = 0; // seconds
     double progress = 0; // 0...1 over the whole run
