@@ -239,3 +239,41 @@ TEST(CairoCanvas, CachedLayerMatchesDirectDrawing)
     EXPECT_TRUE(layered.canvas.beginCachedLayer(43, { 0, 0, 120, 80 }));
     layered.canvas.endCachedLayer();
 }
+
+// Many-segment thin strokes take the distance-coverage route; they must land
+// where Cairo's exact stroker puts them, with about the same ink.
+TEST(CairoCanvas, ThinTracesMatchTheExactStroker)
+{
+    Path trace;
+    for (int i = 0; i < 60; ++i) {
+        gfx::Point p { 5 + i * 3.2, 40 + 25 * std::sin(i * 0.31) };
+        if (i == 0)
+            trace.moveTo(p);
+        else
+            trace.lineTo(p);
+    }
+    for (double width : { 0.5, 1.0, 1.6, 3.0 }) {
+        trace.setLineWidth(width);
+        PixelCanvas fast(200, 80), exact(200, 80);
+        fast.canvas.setStrokeColor(Color::white());
+        fast.canvas.stroke(trace);
+        Path curved = trace; // one curve element sends it through Cairo's stroker
+        curved.curveTo({ 200, 40 }, { 197, 40 }, { 199, 40 });
+        exact.canvas.save();
+        exact.canvas.clipToRect({ 0, 0, 194, 80 });
+        exact.canvas.setStrokeColor(Color::white());
+        exact.canvas.stroke(curved);
+        exact.canvas.restore();
+        double inkFast = 0, inkExact = 0;
+        int worst = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 190; ++x) { // short of where the curve leaves the trace
+                int a = testing_support::green(fast.at(x, y)), b = testing_support::green(exact.at(x, y));
+                inkFast += a;
+                inkExact += b;
+                worst = std::max(worst, std::abs(a - b));
+            }
+        EXPECT_NEAR(inkFast / inkExact, 1.0, 0.15) << width;
+        EXPECT_LT(worst, 140) << width; // edges differ in shade, never in place
+    }
+}

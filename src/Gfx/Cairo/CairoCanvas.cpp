@@ -212,6 +212,10 @@ void CairoCanvas::fill(const Path& p)
 
 void CairoCanvas::stroke(const Path& p)
 {
+    cairo_surface_t* target = cairo_get_target(m_cr);
+    if (m_thinStroke.tryStroke(m_cr, p, m_state.stroke, cairo_image_surface_get_width(target),
+            cairo_image_surface_get_height(target)))
+        return;
     appendPath(p);
     setSource(m_cr, m_state.stroke);
     cairo_set_line_width(m_cr, p.lineWidth());

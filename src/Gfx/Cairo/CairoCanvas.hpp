@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Gfx/Canvas.hpp"
+#include "Gfx/Cairo/ThinStroke.hpp"
 
 #include <vector>
 
@@ -74,6 +75,7 @@ private:
     std::size_t m_layerDepth = 0;
     State m_state;
     std::vector<State> m_stack;
+    ThinStroke m_thinStroke;
 };
 
 } // namespace gfx
