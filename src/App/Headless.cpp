@@ -25,10 +25,6 @@ std::string formatMs(double ms)
 int runSnapshot(const Options& o, std::ostream& out, std::ostream& err)
 {
     HeadlessRun run(o);
-    long frames = HeadlessRun::framesFor(o.at.value_or(2.0));
-    for (long i = 0; i < frames; ++i)
-        run.step();
-
     gfx::ImageSurface image(run.width, run.height);
     if (!image.ok()) {
         err << "glimmerdeck: cannot make a " << run.width << "x" << run.height << " image\n";
@@ -36,9 +32,23 @@ int runSnapshot(const Options& o, std::ostream& out, std::ostream& err)
     }
     gfx::TextRenderer text;
     gfx::CairoCanvas canvas(image.surface(), text);
-    canvas.beginFrame(run.height, 1);
-    run.view->draw(canvas);
-    canvas.endFrame();
+    auto draw = [&] {
+        canvas.beginFrame(run.height, 1);
+        run.view->draw(canvas);
+        canvas.endFrame();
+    };
+    // Some panels size their content when they are first drawn, so the last
+    // few seconds are drawn as the saver would draw them; drawing every frame
+    // of a long run would only cost time.
+    constexpr long drawnFrames = 90;
+    long frames = HeadlessRun::framesFor(o.at.value_or(2.0));
+    for (long i = 0; i < frames; ++i) {
+        run.step();
+        if (frames - i <= drawnFrames)
+            draw();
+    }
+    if (frames == 0)
+        draw();
 
     std::string error;
     if (!image.writePng(o.snapshotPath, error)) {
