@@ -91,7 +91,7 @@ XvfbServer::XvfbServer(const std::string& screen, const std::vector<std::string>
     if (pipe(fds) != 0)
         return;
     std::vector<std::string> argv { "/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-        "-nolisten", "tcp" };
+        "-nolisten", "tcp", "-noreset" };
     argv.insert(argv.end(), extra.begin(), extra.end());
     m_process = std::make_unique<ChildProcess>(argv, std::vector<std::string> {}, std::string {}, fds[1]);
     close(fds[1]);

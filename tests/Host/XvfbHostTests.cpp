@@ -189,6 +189,8 @@ struct WindowNaming {
     std::function<std::vector<std::string>(Window)> env;
 };
 
+void PrintTo(const WindowNaming& n, std::ostream* os) { *os << n.name; }
+
 std::string hex(Window w)
 {
     char buf[32];
@@ -314,6 +316,8 @@ const CloseGesture gestures[] = {
             XSendEvent(d, w, False, NoEventMask, &e);
         } },
 };
+
+void PrintTo(const CloseGesture& g, std::ostream* os) { *os << g.name; }
 
 class OwnWindow : public HostOnXvfb, public ::testing::WithParamInterface<CloseGesture> { };
 

@@ -68,7 +68,7 @@ as_user() {
 # and the daemon themselves and the clean-up reaches them.
 : >"$work/displayfd"
 "${run_as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin \
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>"$work/xvfb.log" &
 pids+=($!)
 until_true 10 test -s "$work/displayfd" || fail "Xvfb did not start"
 display=":$(head -n1 "$work/displayfd")"
