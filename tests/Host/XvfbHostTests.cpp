@@ -127,6 +127,17 @@ bool eventually(const std::function<bool()>& condition, double seconds = 5)
     return condition();
 }
 
+// A sanitizer's leak check at exit takes time that is not the saver's own.
+#ifdef GLIMMER_SANITIZED
+constexpr double exitAllowance = 5; // seconds
+#else
+constexpr double exitAllowance = 1;
+#endif
+
+// The saver's own leak check should stay quiet about the libraries' lifetime
+// allocations, so its standard error holds only what it says.
+const std::string leakOptions = "LSAN_OPTIONS=suppressions=" GLIMMER_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
+
 const std::vector<std::string> seeds { "--theme", "lcars", "--random-seed", "11", "--seed", "7" };
 
 class HostOnXvfb : public ::testing::Test {
@@ -157,6 +168,7 @@ protected:
         args.insert(args.begin(), GLIMMER_BINARY);
         env.push_back("DISPLAY=" + server.display());
         env.push_back("XDG_CONFIG_HOME=" + home.path());
+        env.push_back(leakOptions);
         return std::make_unique<ChildProcess>(args, env, errPath());
     }
 
@@ -237,8 +249,8 @@ TEST_P(HostWindowNaming, DrawsTheWallFollowsAResizeAndEndsCleanlyOnSigterm)
         << "share of the new area showing the wall's backdrop: " << grown;
 
     run->signal(SIGTERM);
-    auto status = run->waitFor(1.0);
-    ASSERT_TRUE(status) << "still running a second after SIGTERM";
+    auto status = run->waitFor(exitAllowance);
+    ASSERT_TRUE(status) << "still running " << exitAllowance << " s after SIGTERM";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << readFile(errPath());
     EXPECT_TRUE(eventually([&] { return sharedSegmentsOf(run->pid()) == 0; }, 2));
 }
@@ -253,7 +265,7 @@ TEST_F(HostOnXvfb, AWindowDestroyedUnderItEndsItWithAMessageAndNonZeroStatus)
     ASSERT_TRUE(eventually([&] { return backdropShare(readWindow(display, window), lcars) > 0.05; }));
     XDestroyWindow(display, window);
     XSync(display, False);
-    auto status = run->waitFor(2);
+    auto status = run->waitFor(1 + exitAllowance);
     ASSERT_TRUE(status) << "still running after its window went away";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0);
     std::string err = readFile(errPath());
@@ -277,7 +289,7 @@ TEST_F(HostOnXvfb, ALostConnectionEndsItWithNonZeroStatus)
     XCloseDisplay(display);
     display = nullptr;
     server.process().signal(SIGKILL);
-    auto status = run->waitFor(3);
+    auto status = run->waitFor(2 + exitAllowance);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
     EXPECT_NE(readFile(errPath()).find("lost the connection"), std::string::npos) << readFile(errPath());
@@ -348,7 +360,7 @@ TEST_P(OwnWindow, ClosesWithStatusZero)
     EXPECT_TRUE(eventually([&] { return backdropShare(readWindow(display, window), lcars) > 0.05; }));
     GetParam().send(display, window);
     XSync(display, False);
-    auto status = run->waitFor(2);
+    auto status = run->waitFor(1 + exitAllowance);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << readFile(errPath());
 }
@@ -361,19 +373,19 @@ TEST(HostWithoutSharedMemory, FallsBackToXPutImage)
     XvfbServer server("800x600x24", { "-extension", "MIT-SHM" });
     ASSERT_TRUE(server.ok());
     TempDir home;
-    Display* display = XOpenDisplay(server.display().c_str());
+    std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(server.display().c_str()), XCloseDisplay);
+    Display* display = connection.get();
     ASSERT_NE(display, nullptr);
     int opcode, event, error;
     ASSERT_FALSE(XQueryExtension(display, "MIT-SHM", &opcode, &event, &error));
     ChildProcess run({ GLIMMER_BINARY, "--root", "--theme", "lcars" },
-        { "DISPLAY=" + server.display(), "XDG_CONFIG_HOME=" + home.path(), "XSCREENSAVER_WINDOW=" });
+        { "DISPLAY=" + server.display(), "XDG_CONFIG_HOME=" + home.path(), "XSCREENSAVER_WINDOW=", leakOptions });
     const ThemePalette lcars = ThemePalette::palette(ThemeKind::lcars);
     EXPECT_TRUE(eventually([&] { return backdropShare(readWindow(display, DefaultRootWindow(display)), lcars) > 0.05; }));
     run.signal(SIGINT);
-    auto status = run.waitFor(1);
+    auto status = run.waitFor(exitAllowance);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    XCloseDisplay(display);
 }
 
 } // namespace

@@ -100,5 +100,7 @@ until_true 10 shows_the_saver || fail "the screen does not show the saver's fram
 kill -0 "$pid" 2>/dev/null || fail "the saver died while running"
 
 as_user xscreensaver-command -deactivate >/dev/null
-until_true 5 test ! -e "/proc/$pid" || fail "deactivating did not end the saver"
+# Gone, or a zombie its parent has yet to reap.
+saver_ended() { case "$(ps -o stat= -p "$pid" 2>/dev/null)" in "" | Z*) return 0 ;; *) return 1 ;; esac; }
+until_true 10 saver_ended || fail "deactivating did not end the saver"
 echo "ok: the daemon ran the saver on $display and stopped it"
