@@ -88,13 +88,26 @@ Pixels readPng(const std::string& path)
     return out;
 }
 
-double backdropShare(const Pixels& p, const ThemePalette& theme, int fromX = 0)
+double share(const Pixels& p, const std::function<bool(std::uint32_t)>& test, int fromX = 0)
 {
     long hits = 0, all = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = fromX; x < p.width; ++x, ++all)
-            hits += isBackdrop(p.at(x, y), theme);
+            hits += test(p.at(x, y));
     return all ? double(hits) / all : 0;
+}
+
+double backdropShare(const Pixels& p, const ThemePalette& theme, int fromX = 0)
+{
+    return share(p, [&](std::uint32_t px) { return isBackdrop(px, theme); }, fromX);
+}
+
+// The wall covers the window (no black left of an empty window) and its
+// background shows through somewhere, however many panels sit on it.
+bool showsTheWall(const Pixels& p, const ThemePalette& theme, int fromX = 0)
+{
+    return p.width > fromX && share(p, [](std::uint32_t px) { return px == 0; }, fromX) < 0.01
+        && backdropShare(p, theme, fromX) > 0.002;
 }
 
 // Of the pixels that are backdrop in the reference, the share that is the
@@ -244,9 +257,8 @@ TEST_P(HostWindowNaming, DrawsTheWallFollowsAResizeAndEndsCleanlyOnSigterm)
 
     XResizeWindow(display, window, 1000, 600);
     XSync(display, False);
-    double grown = 0;
-    EXPECT_TRUE(eventually([&] { return (grown = backdropShare(readWindow(display, window), lcars, width)) > 0.3; }))
-        << "share of the new area showing the wall's backdrop: " << grown;
+    EXPECT_TRUE(eventually([&] { return showsTheWall(readWindow(display, window), lcars, width); }))
+        << "the area the window gained does not show the wall";
 
     run->signal(SIGTERM);
     auto status = run->waitFor(exitAllowance);
@@ -262,7 +274,7 @@ TEST_F(HostOnXvfb, AWindowDestroyedUnderItEndsItWithAMessageAndNonZeroStatus)
 {
     Window window = makeWindow(1000, 640);
     auto run = saver({ "--window-id", hex(window), "--theme", "lcars" });
-    ASSERT_TRUE(eventually([&] { return backdropShare(readWindow(display, window), lcars) > 0.05; }));
+    ASSERT_TRUE(eventually([&] { return showsTheWall(readWindow(display, window), lcars); }));
     XDestroyWindow(display, window);
     XSync(display, False);
     auto status = run->waitFor(1 + exitAllowance);
@@ -285,7 +297,7 @@ TEST_F(HostOnXvfb, AWindowIdThatNamesNoWindowIsAnError)
 TEST_F(HostOnXvfb, ALostConnectionEndsItWithNonZeroStatus)
 {
     auto run = saver({ "--root", "--theme", "lcars" }, { "XSCREENSAVER_WINDOW=" });
-    ASSERT_TRUE(eventually([&] { return backdropShare(readWindow(display, DefaultRootWindow(display)), lcars) > 0.05; }));
+    ASSERT_TRUE(eventually([&] { return showsTheWall(readWindow(display, DefaultRootWindow(display)), lcars); }));
     XCloseDisplay(display);
     display = nullptr;
     server.process().signal(SIGKILL);
@@ -357,7 +369,7 @@ TEST_P(OwnWindow, ClosesWithStatusZero)
     auto run = saver({ "--window", "--theme", "lcars" });
     Window window = 0;
     ASSERT_TRUE(eventually([&] { return (window = findNamed(display, "Glimmerdeck")) != 0; }));
-    EXPECT_TRUE(eventually([&] { return backdropShare(readWindow(display, window), lcars) > 0.05; }));
+    EXPECT_TRUE(eventually([&] { return showsTheWall(readWindow(display, window), lcars); }));
     GetParam().send(display, window);
     XSync(display, False);
     auto status = run->waitFor(1 + exitAllowance);
@@ -381,7 +393,7 @@ TEST(HostWithoutSharedMemory, FallsBackToXPutImage)
     ChildProcess run({ GLIMMER_BINARY, "--root", "--theme", "lcars" },
         { "DISPLAY=" + server.display(), "XDG_CONFIG_HOME=" + home.path(), "XSCREENSAVER_WINDOW=", leakOptions });
     const ThemePalette lcars = ThemePalette::palette(ThemeKind::lcars);
-    EXPECT_TRUE(eventually([&] { return backdropShare(readWindow(display, DefaultRootWindow(display)), lcars) > 0.05; }));
+    EXPECT_TRUE(eventually([&] { return showsTheWall(readWindow(display, DefaultRootWindow(display)), lcars); }));
     run.signal(SIGINT);
     auto status = run.waitFor(exitAllowance);
     ASSERT_TRUE(status);

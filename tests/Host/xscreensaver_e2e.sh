@@ -94,7 +94,7 @@ backdrop_share() {
 shows_the_saver() {
   local share
   share="$(backdrop_share)" || return 1
-  awk -v s="$share" 'BEGIN { exit !(s > 0.01) }'
+  awk -v s="$share" 'BEGIN { exit !(s > 0.003) }'
 }
 until_true 10 shows_the_saver || fail "the screen does not show the saver's frame (share $(backdrop_share))"
 kill -0 "$pid" 2>/dev/null || fail "the saver died while running"
