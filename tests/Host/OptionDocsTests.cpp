@@ -47,20 +47,4 @@ TEST(OptionDocs, TheSettingsAppOffersEveryThemeAndARandomOne)
     EXPECT_FALSE(std::regex_search(xml, std::regex(R"re(<option id="random"[^>]*arg-set)re")));
 }
 
-TEST(OptionDocs, TheManualDescribesEveryOption)
-{
-    std::string manual = test::readFile(GLIMMER_SOURCE_DIR "/man/glimmerdeck.6");
-    ASSERT_FALSE(manual.empty());
-    for (const auto& spec : optionTable()) {
-        std::string roffName;
-        for (char c : spec.name)
-            roffName += c == '-' ? std::string("\\-") : std::string(1, c);
-        std::string item = "\\-\\-" + roffName;
-        bool documented = manual.find(".B " + item + "\n") != std::string::npos
-            || manual.find(".BI " + item + " \"") != std::string::npos;
-        EXPECT_TRUE(documented) << "glimmerdeck.6 has no entry for --" << spec.name << " (add `.B " << item
-                                << "` or `.BI` under OPTIONS)";
-    }
-}
-
 } // namespace

@@ -18,7 +18,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 xml="$prefix/share/xscreensaver/config/glimmerdeck.xml"
 [ -s "$xml" ] || fail "no share/xscreensaver/config/glimmerdeck.xml"
 grep -q '<screensaver name="glimmerdeck"' "$xml" || fail "the settings description names another hack"
+manual="$prefix/share/man/man6/glimmerdeck.6"
+for option in $("$prefix/bin/glimmerdeck" --help | sed -n 's/^  \(--[a-z0-9-]*\).*/\1/p'); do
+  grep -q "^\.BI\? $(printf '%s' "$option" | sed 's/-/\\\\-/g')\( \|$\)" "$manual" ||
+    fail "the manual page has no entry for $option"
+done
 if command -v man >/dev/null 2>&1; then
-  MANWIDTH=80 man -l "$prefix/share/man/man6/glimmerdeck.6" 2>&1 >/dev/null | grep . && fail "the manual page has warnings"
+  MANWIDTH=80 man -l "$manual" 2>&1 >/dev/null | grep . && fail "the manual page has warnings"
 fi
 echo "ok: installed layout under $prefix"
