@@ -58,8 +58,11 @@ X11Host::~X11Host()
 
 bool X11Host::fail(const std::string& message)
 {
-    m_err << "glimmerdeck: " << message << "\n";
-    m_exitStatus = 1;
+    // One line: the first cause, not the errors that follow from it.
+    if (running()) {
+        m_err << "glimmerdeck: " << message << "\n";
+        m_exitStatus = 1;
+    }
     return false;
 }
 
@@ -272,10 +275,8 @@ int X11Host::run()
             XNextEvent(m_display, &event);
             handleEvent(event);
         }
-        if (XErrors::failed()) {
+        if (running() && XErrors::failed())
             fail(XErrors::message());
-            break;
-        }
         if (!running())
             break;
 

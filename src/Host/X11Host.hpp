@@ -40,7 +40,11 @@ private:
     bool resize(int width, int height);
     void handleEvent(const XEvent& event);
     void frame();
-    void quit(int status) { m_exitStatus = status; }
+    void quit(int status)
+    {
+        if (running())
+            m_exitStatus = status;
+    }
     bool fail(const std::string& message);
     bool running() const { return m_exitStatus < 0; }
 
