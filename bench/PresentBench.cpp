@@ -28,8 +28,8 @@ void present(benchmark::State& state)
     XMapWindow(display, window);
     GC gc = XCreateGC(display, window, 0, nullptr);
     std::string error;
-    auto image = ShmImage::create(display, DefaultVisual(display, screen), DefaultDepth(display, screen), width,
-        height, state.range(0) != 0, error);
+    auto image = ShmImage::create(display, DefaultVisual(display, screen), DefaultDepth(display, screen), width, height,
+        state.range(0) != 0, error);
     if (!image || image->usesShm() != (state.range(0) != 0)) {
         state.SkipWithError(image ? "MIT-SHM is not available" : error.c_str());
     } else {

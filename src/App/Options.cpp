@@ -88,8 +88,7 @@ std::optional<double> parseSeconds(std::string_view text)
 {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc {} || end != text.data() + text.size() || !std::isfinite(value) || value < 0
-        || value > 1e7)
+    if (ec != std::errc {} || end != text.data() + text.size() || !std::isfinite(value) || value < 0 || value > 1e7)
         return std::nullopt;
     return value;
 }
@@ -149,8 +148,8 @@ ParseResult parseOptions(const std::vector<std::string>& args)
                 value = *inlineValue;
             } else {
                 if (i + 1 >= args.size())
-                    return fail("option '--" + std::string(name) + "' needs a value (" + std::string(spec->argument)
-                        + ")");
+                    return fail(
+                        "option '--" + std::string(name) + "' needs a value (" + std::string(spec->argument) + ")");
                 value = args[++i];
             }
         } else if (inlineValue) {

@@ -9,8 +9,8 @@
 
 namespace glimmer {
 
-std::unique_ptr<ShmImage> ShmImage::create(Display* display, Visual* visual, int depth, int width, int height,
-    bool allowShm, std::string& error)
+std::unique_ptr<ShmImage> ShmImage::create(
+    Display* display, Visual* visual, int depth, int width, int height, bool allowShm, std::string& error)
 {
     if (depth != 24 && depth != 32) {
         error = "the window's visual has depth " + std::to_string(depth) + "; only 24 and 32 bits are supported";
@@ -82,8 +82,8 @@ bool ShmImage::makePlain(Visual* visual, int depth, int width, int height)
         static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (!m_image)
         return false;
-    m_plainData.reset(new (std::nothrow)
-            unsigned char[static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height)]);
+    m_plainData.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(m_image->bytes_per_line)
+        * static_cast<std::size_t>(height)]);
     if (!m_plainData) {
         XDestroyImage(m_image);
         m_image = nullptr;

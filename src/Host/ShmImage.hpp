@@ -15,8 +15,8 @@ class ShmImage {
 public:
     // Null with a message when the visual cannot take 32-bit pixels or no
     // image could be made. `allowShm` false forces the XPutImage path.
-    static std::unique_ptr<ShmImage> create(Display* display, Visual* visual, int depth, int width, int height,
-        bool allowShm, std::string& error);
+    static std::unique_ptr<ShmImage> create(
+        Display* display, Visual* visual, int depth, int width, int height, bool allowShm, std::string& error);
     ~ShmImage();
     ShmImage(const ShmImage&) = delete;
     ShmImage& operator=(const ShmImage&) = delete;

@@ -18,15 +18,15 @@ namespace glimmer {
 
 namespace {
 
-constexpr int ownWindowWidth = 1280; // pixels
-constexpr int ownWindowHeight = 720;
+    constexpr int ownWindowWidth = 1280; // pixels
+    constexpr int ownWindowHeight = 720;
 
-std::string hexId(unsigned long id)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%lx", id);
-    return buf;
-}
+    std::string hexId(unsigned long id)
+    {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "0x%lx", id);
+        return buf;
+    }
 
 } // namespace
 

@@ -9,50 +9,50 @@ namespace glimmer {
 
 namespace {
 
-struct ErrorState {
-    std::string message;
-    bool failed = false;
-    int trapDepth = 0;
-    bool trapped = false;
-};
+    struct ErrorState {
+        std::string message;
+        bool failed = false;
+        int trapDepth = 0;
+        bool trapped = false;
+    };
 
-ErrorState& state()
-{
-    static ErrorState s;
-    return s;
-}
+    ErrorState& state()
+    {
+        static ErrorState s;
+        return s;
+    }
 
-int onError(Display* display, XErrorEvent* event)
-{
-    ErrorState& s = state();
-    if (s.trapDepth > 0) {
-        s.trapped = true;
+    int onError(Display* display, XErrorEvent* event)
+    {
+        ErrorState& s = state();
+        if (s.trapDepth > 0) {
+            s.trapped = true;
+            return 0;
+        }
+        if (s.failed)
+            return 0;
+        char text[160] = "";
+        XGetErrorText(display, event->error_code, text, sizeof text);
+        char request[64];
+        std::snprintf(request, sizeof request, "%d", event->request_code);
+        char requestName[96] = "";
+        XGetErrorDatabaseText(display, "XRequest", request, request, requestName, sizeof requestName);
+        char line[400];
+        std::snprintf(line, sizeof line, "X error: %s (request %s, resource 0x%lx)", text, requestName,
+            static_cast<unsigned long>(event->resourceid));
+        s.message = line;
+        s.failed = true;
         return 0;
     }
-    if (s.failed)
-        return 0;
-    char text[160] = "";
-    XGetErrorText(display, event->error_code, text, sizeof text);
-    char request[64];
-    std::snprintf(request, sizeof request, "%d", event->request_code);
-    char requestName[96] = "";
-    XGetErrorDatabaseText(display, "XRequest", request, request, requestName, sizeof requestName);
-    char line[400];
-    std::snprintf(line, sizeof line, "X error: %s (request %s, resource 0x%lx)", text, requestName,
-        static_cast<unsigned long>(event->resourceid));
-    s.message = line;
-    s.failed = true;
-    return 0;
-}
 
-int onIoError(Display*)
-{
-    static constexpr char line[] = "glimmerdeck: lost the connection to the X server\n";
-    [[maybe_unused]] auto n = write(STDERR_FILENO, line, sizeof line - 1);
-    // Xlib cannot carry on after this; shared memory was already marked for
-    // removal, so exiting leaves nothing behind.
-    _exit(1);
-}
+    int onIoError(Display*)
+    {
+        static constexpr char line[] = "glimmerdeck: lost the connection to the X server\n";
+        [[maybe_unused]] auto n = write(STDERR_FILENO, line, sizeof line - 1);
+        // Xlib cannot carry on after this; shared memory was already marked for
+        // removal, so exiting leaves nothing behind.
+        _exit(1);
+    }
 
 } // namespace
 

@@ -53,9 +53,9 @@ TEST(HostSetup, ABadXscreensaverWindowIsAnErrorNotTheRootWindow)
 
 TEST(HostSetup, BadWindowAndScaleOptionsAreRejected)
 {
-    for (auto args : std::vector<std::vector<std::string>> { { "--window-id", "0" }, { "--window-id", "x" },
-             { "--window-id" }, { "--scale", "0" }, { "--scale", "0.1" }, { "--scale", "9" }, { "--scale", "nan" },
-             { "--fps=1" } })
+    for (auto args :
+        std::vector<std::vector<std::string>> { { "--window-id", "0" }, { "--window-id", "x" }, { "--window-id" },
+            { "--scale", "0" }, { "--scale", "0.1" }, { "--scale", "9" }, { "--scale", "nan" }, { "--fps=1" } })
         EXPECT_NE(parseOptions(args).error, "") << args.front() << " " << args.back();
     EXPECT_EQ(parsed({ "-scale", "1.5" }).scale, 1.5);
     EXPECT_TRUE(parsed({ "-fps" }).fps);

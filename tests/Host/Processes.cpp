@@ -16,8 +16,8 @@ extern char** environ;
 
 namespace glimmer::test {
 
-ChildProcess::ChildProcess(
-    const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& stderrPath, int keepFd)
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+    const std::string& stderrPath, int keepFd)
 {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)

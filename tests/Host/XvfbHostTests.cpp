@@ -5,7 +5,6 @@
 // Before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -99,14 +98,18 @@ double share(const Pixels& p, const std::function<bool(std::uint32_t)>& test, in
 
 double backdropShare(const Pixels& p, const ThemePalette& theme, int fromX = 0)
 {
-    return share(p, [&](std::uint32_t px) { return isBackdrop(px, theme); }, fromX);
+    return share(
+        p, [&](std::uint32_t px) { return isBackdrop(px, theme); }, fromX);
 }
 
 // The wall covers the window (no black left of an empty window) and its
 // background shows through somewhere, however many panels sit on it.
 bool showsTheWall(const Pixels& p, const ThemePalette& theme, int fromX = 0)
 {
-    return p.width > fromX && share(p, [](std::uint32_t px) { return px == 0; }, fromX) < 0.01
+    return p.width > fromX
+        && share(
+               p, [](std::uint32_t px) { return px == 0; }, fromX)
+        < 0.01
         && backdropShare(p, theme, fromX) > 0.002;
 }
 
@@ -188,8 +191,8 @@ protected:
     Pixels snapshot(int width, int height, bool preview)
     {
         std::string png = home.path() + "/reference.png";
-        std::vector<std::string> args { "--snapshot", png, "--size", std::to_string(width) + "x" + std::to_string(height),
-            "--at", "0.2" };
+        std::vector<std::string> args { "--snapshot", png, "--size",
+            std::to_string(width) + "x" + std::to_string(height), "--at", "0.2" };
         args.insert(args.end(), seeds.begin(), seeds.end());
         if (preview)
             args.push_back("--preview");
@@ -224,10 +227,15 @@ std::string hex(Window w)
 }
 
 const WindowNaming namings[] = {
-    { "windowIdHex", true, [](Window w) { return std::vector<std::string> { "--window-id", hex(w) }; },
+    { "windowIdHex", true,
+        [](Window w) {
+            return std::vector<std::string> { "--window-id", hex(w) };
+        },
         [](Window) { return std::vector<std::string> { "XSCREENSAVER_WINDOW=" }; } },
     { "windowIdWinsOverRoot", true,
-        [](Window w) { return std::vector<std::string> { "-root", "-window-id", std::to_string(w) }; },
+        [](Window w) {
+            return std::vector<std::string> { "-root", "-window-id", std::to_string(w) };
+        },
         [](Window) { return std::vector<std::string> { "XSCREENSAVER_WINDOW=0x1" }; } },
     // The way the screen-saver daemon starts a hack.
     { "rootWithHexVariable", false, [](Window) { return std::vector<std::string> { "--root" }; },
@@ -252,8 +260,10 @@ TEST_P(HostWindowNaming, DrawsTheWallFollowsAResizeAndEndsCleanlyOnSigterm)
     auto run = saver(args, GetParam().env(window));
 
     double agreement = 0;
-    EXPECT_TRUE(eventually([&] { return (agreement = backdropAgreement(reference, readWindow(display, window), lcars)) > 0.97; }))
-        << "agreement with the reference frame: " << agreement << "; " << readFile(errPath());
+    EXPECT_TRUE(eventually([&] {
+        return (agreement = backdropAgreement(reference, readWindow(display, window), lcars)) > 0.97;
+    })) << "agreement with the reference frame: "
+        << agreement << "; " << readFile(errPath());
 
     XResizeWindow(display, window, 1000, 600);
     XSync(display, False);
@@ -377,8 +387,8 @@ TEST_P(OwnWindow, ClosesWithStatusZero)
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << readFile(errPath());
 }
 
-INSTANTIATE_TEST_SUITE_P(Host, OwnWindow, ::testing::ValuesIn(gestures),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Host, OwnWindow, ::testing::ValuesIn(gestures), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostWithoutSharedMemory, FallsBackToXPutImage)
 {
