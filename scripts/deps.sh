@@ -8,7 +8,7 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
   libx11-dev libxext-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xscreensaver imagemagick procps
+  xvfb xauth x11-utils xscreensaver imagemagick procps util-linux
   libgtkmm-4.0-dev
 )
 

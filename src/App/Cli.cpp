@@ -5,6 +5,9 @@
 #include "App/PrintLayout.hpp"
 #include "App/Trace.hpp"
 #include "App/Version.hpp"
+#ifdef GLIMMER_HAS_HOST
+#include "Host/X11Host.hpp"
+#endif
 
 #include <ostream>
 #include <string>
@@ -32,12 +35,16 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
         return runSnapshot(o, out, err);
     case RunMode::benchmark:
         return runBenchmark(o, out, err);
+    case RunMode::window:
+#ifdef GLIMMER_HAS_HOST
+        return runWindow(o, err);
+#else
+        break;
+#endif
     case RunMode::printLayout:
         return runPrintLayout(o, out, err);
     case RunMode::trace:
         return runTrace(o, out, err);
-    case RunMode::window:
-        break;
     }
     err << "glimmerdeck: this build has no display host; try --snapshot FILE.png\n";
     return 1;

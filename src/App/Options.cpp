@@ -25,6 +25,11 @@ const std::vector<OptionSpec>& optionTable()
         { "preview", "", "run the small, calmer preview variant" },
         { "focus", "KIND,KIND,...",
             "for --print-layout: the kinds a story focuses (waveform, bars, terminal, banner, ...)" },
+        { "window", "", "draw in a window of its own (the default); q or Escape closes it" },
+        { "root", "", "draw on the window in $XSCREENSAVER_WINDOW (hex or decimal), else the root window" },
+        { "window-id", "ID", "draw on this existing window (decimal or 0x hex); wins over --root and --window" },
+        { "fps", "", "show frames per second and the share of each frame spent working" },
+        { "scale", "N", "pixels per point (default Xft.dpi / 96, else 2 above 2560 pixels, else 1)" },
         { "help", "", "print this help and exit" },
         { "version", "", "print the version and exit" },
     };
@@ -83,8 +88,16 @@ std::optional<double> parseSeconds(std::string_view text)
 {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc {} || end != text.data() + text.size() || !std::isfinite(value) || value < 0
-        || value > 1e7)
+    if (ec != std::errc {} || end != text.data() + text.size() || !std::isfinite(value) || value < 0 || value > 1e7)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseScale(std::string_view text)
+{
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc {} || end != text.data() + text.size() || !(value >= 0.25 && value <= 8))
         return std::nullopt;
     return value;
 }
@@ -135,8 +148,8 @@ ParseResult parseOptions(const std::vector<std::string>& args)
                 value = *inlineValue;
             } else {
                 if (i + 1 >= args.size())
-                    return fail("option '--" + std::string(name) + "' needs a value (" + std::string(spec->argument)
-                        + ")");
+                    return fail(
+                        "option '--" + std::string(name) + "' needs a value (" + std::string(spec->argument) + ")");
                 value = args[++i];
             }
         } else if (inlineValue) {
@@ -192,6 +205,21 @@ ParseResult parseOptions(const std::vector<std::string>& args)
                 return bad();
         } else if (name == "preview") {
             o.preview = true;
+        } else if (name == "window") {
+            o.mode = RunMode::window;
+            o.root = false;
+        } else if (name == "root") {
+            o.mode = RunMode::window;
+            o.root = true;
+        } else if (name == "window-id") {
+            if (!(o.windowId = parseUnsigned(value)) || *o.windowId == 0 || *o.windowId > 0xFFFFFFFFu)
+                return bad();
+            o.mode = RunMode::window;
+        } else if (name == "fps") {
+            o.fps = true;
+        } else if (name == "scale") {
+            if (!(o.scale = parseScale(value)))
+                return bad();
         } else if (name == "help") {
             o.mode = RunMode::help;
         } else if (name == "version") {

@@ -35,6 +35,11 @@ struct Options {
     std::optional<std::string> story;
     bool preview = false;
     FocusSet focus; // what --print-layout lays out for
+    // Where the window host draws: its own window unless told otherwise.
+    bool root = false;
+    std::optional<std::uint64_t> windowId;
+    bool fps = false;
+    std::optional<double> scale; // pixels per point
 };
 
 struct ParseResult {
@@ -51,6 +56,8 @@ std::optional<double> parseSeconds(std::string_view text);
 // Comma-separated focusable kind names; an empty text is the empty set.
 std::optional<FocusSet> parseFocusList(std::string_view text, std::string* badName = nullptr);
 std::string focusWidgetNames();
+// A points-to-pixels factor from 0.25 to 8.
+std::optional<double> parseScale(std::string_view text);
 // "WxH" with both sides whole numbers from 1 to 16384.
 bool parseSize(std::string_view text, int& width, int& height);
 

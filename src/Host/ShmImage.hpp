@@ -1,0 +1,48 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+#include <memory>
+#include <string>
+
+namespace glimmer {
+
+// The frame's pixels in the X server's 32-bit layout, which is Cairo's too,
+// so the wall is drawn straight into what the server reads. Over MIT-SHM when
+// the server shares memory with us; otherwise a client-side image sent with
+// XPutImage.
+class ShmImage {
+public:
+    // Null with a message when the visual cannot take 32-bit pixels or no
+    // image could be made. `allowShm` false forces the XPutImage path.
+    static std::unique_ptr<ShmImage> create(
+        Display* display, Visual* visual, int depth, int width, int height, bool allowShm, std::string& error);
+    ~ShmImage();
+    ShmImage(const ShmImage&) = delete;
+    ShmImage& operator=(const ShmImage&) = delete;
+
+    unsigned char* data() const { return reinterpret_cast<unsigned char*>(m_image->data); }
+    int width() const { return m_image->width; }
+    int height() const { return m_image->height; }
+    int stride() const { return m_image->bytes_per_line; }
+    bool usesShm() const { return m_shmAttached; }
+    ShmSeg segment() const { return m_shm.shmseg; }
+
+    // Sends the whole image. Over shared memory the server reads the pixels
+    // after this returns, so the caller must not draw again before the
+    // ShmCompletion event that `put` asks for.
+    void put(Drawable drawable, GC gc);
+
+private:
+    ShmImage(Display* display);
+    bool makeShared(Visual* visual, int depth, int width, int height);
+    bool makePlain(Visual* visual, int depth, int width, int height);
+
+    Display* m_display;
+    XImage* m_image = nullptr;
+    XShmSegmentInfo m_shm {};
+    bool m_shmAttached = false;
+    std::unique_ptr<unsigned char[]> m_plainData;
+};
+
+} // namespace glimmer

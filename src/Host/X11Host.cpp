@@ -1,0 +1,315 @@
+#include "Host/X11Host.hpp"
+
+#include "Host/XErrors.hpp"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace glimmer {
+
+namespace {
+
+    constexpr int ownWindowWidth = 1280; // pixels
+    constexpr int ownWindowHeight = 720;
+
+    std::string hexId(unsigned long id)
+    {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "0x%lx", id);
+        return buf;
+    }
+
+} // namespace
+
+X11Host::X11Host(const Options& options, std::ostream& err)
+    : m_options(options)
+    , m_err(err)
+    , m_random(options.randomSeed ? RandomSource(*options.randomSeed) : RandomSource())
+    , m_settings(FileSettingsStore::defaultLocation())
+{
+}
+
+X11Host::~X11Host()
+{
+    if (m_view)
+        m_view->stopAnimation();
+    m_canvas.reset();
+    m_surface.reset();
+    m_image.reset();
+    if (m_display) {
+        if (m_gc)
+            XFreeGC(m_display, m_gc);
+        if (m_ownWindow && m_window)
+            XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    if (m_signalFd >= 0)
+        close(m_signalFd);
+}
+
+bool X11Host::fail(const std::string& message)
+{
+    // One line: the first cause, not the errors that follow from it.
+    if (running()) {
+        m_err << "glimmerdeck: " << message << "\n";
+        m_exitStatus = 1;
+    }
+    return false;
+}
+
+bool X11Host::open()
+{
+    // Signals are taken as readable events of the frame loop, so one that
+    // arrives mid-frame ends the run at the next wake-up, within a frame.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    m_signalFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (m_signalFd < 0)
+        return fail("cannot watch for signals");
+    // A dead connection should reach the I/O error handler, not kill us silently.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string error;
+    auto target = HostSetup::chooseTarget(m_options, std::getenv("XSCREENSAVER_WINDOW"), error);
+    if (!target)
+        return fail(error);
+
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return fail("DISPLAY is not set; use --snapshot FILE.png to render without a display");
+    m_display = XOpenDisplay(nullptr);
+    if (!m_display)
+        return fail(std::string("cannot open display '") + name + "'");
+    XErrors::install();
+    XErrors::clear();
+
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (XShmQueryVersion(m_display, &major, &minor, &pixmaps))
+        m_shmCompletion = XShmGetEventBase(m_display) + ShmCompletion;
+    if (const char* resources = XResourceManagerString(m_display))
+        m_dpi = HostSetup::xftDpi(resources);
+
+    if (!openTarget(*target))
+        return false;
+
+    m_gc = XCreateGC(m_display, m_window, 0, nullptr);
+    m_scale = HostSetup::chooseScale(m_options.scale, m_dpi, m_width, m_height);
+    bool preview = HostSetup::isPreview(m_options, *target, m_width, m_height);
+    gfx::Rect frame { 0, 0, m_width / m_scale, m_height / m_scale };
+    AnimationEngine::Overrides overrides { m_options.theme, m_options.seed };
+    m_view = std::make_unique<GlimmerdeckView>(frame, preview, m_clock, m_random, m_settings, nullptr, overrides);
+    int width = m_width;
+    int height = m_height;
+    m_width = m_height = 0;
+    if (!resize(width, height))
+        return false;
+    XSync(m_display, False);
+    if (XErrors::failed())
+        return fail(XErrors::message());
+    m_view->startAnimation();
+    return true;
+}
+
+bool X11Host::openTarget(const HostSetup::Target& target)
+{
+    if (target.kind == HostSetup::TargetKind::ownWindow)
+        return makeOwnWindow();
+
+    m_window = target.kind == HostSetup::TargetKind::rootWindow ? DefaultRootWindow(m_display)
+                                                                : static_cast<Window>(target.windowId);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, m_window, &attributes)) {
+        XSync(m_display, False);
+        return fail("cannot use window " + hexId(m_window) + ": "
+            + (XErrors::failed() ? XErrors::message() : std::string("no such window")));
+    }
+    m_visual = attributes.visual;
+    m_depth = attributes.depth;
+    m_width = attributes.width;
+    m_height = attributes.height;
+    // Only structure events: the window belongs to someone else, and its
+    // input stays theirs.
+    XSelectInput(m_display, m_window, StructureNotifyMask);
+    return true;
+}
+
+bool X11Host::makeOwnWindow()
+{
+    int screen = DefaultScreen(m_display);
+    m_visual = DefaultVisual(m_display, screen);
+    m_depth = DefaultDepth(m_display, screen);
+    m_width = ownWindowWidth;
+    m_height = ownWindowHeight;
+    XSetWindowAttributes attributes {};
+    attributes.background_pixel = BlackPixel(m_display, screen);
+    attributes.event_mask = KeyPressMask | StructureNotifyMask;
+    m_window = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, ownWindowWidth, ownWindowHeight, 0,
+        m_depth, InputOutput, m_visual, CWBackPixel | CWEventMask, &attributes);
+    m_ownWindow = true;
+    XStoreName(m_display, m_window, "Glimmerdeck");
+    XClassHint hint { const_cast<char*>("glimmerdeck"), const_cast<char*>("Glimmerdeck") };
+    XSetClassHint(m_display, m_window, &hint);
+    m_wmDelete = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(m_display, m_window, &m_wmDelete, 1);
+    XMapWindow(m_display, m_window);
+    return true;
+}
+
+bool X11Host::resize(int width, int height)
+{
+    if (width == m_width && height == m_height && m_image)
+        return true;
+    m_canvas.reset();
+    m_surface.reset();
+    m_image.reset();
+    m_putPending = false;
+    m_width = width;
+    m_height = height;
+
+    std::string error;
+    m_image = ShmImage::create(m_display, m_visual, m_depth, width, height, m_shmCompletion >= 0, error);
+    if (!m_image)
+        return fail(error);
+    m_surface = std::make_unique<gfx::ImageSurface>(m_image->data(), width, height, m_image->stride(), m_depth == 24);
+    if (!m_surface->ok())
+        return fail("cannot draw into a " + std::to_string(width) + "x" + std::to_string(height) + " image");
+    m_canvas = std::make_unique<gfx::CairoCanvas>(m_surface->surface(), m_text);
+
+    m_scale = HostSetup::chooseScale(m_options.scale, m_dpi, width, height);
+    // The view notices the new bounds on its next accepted frame and lays
+    // the wall out again.
+    m_view->setBounds({ 0, 0, width / m_scale, height / m_scale });
+    return true;
+}
+
+void X11Host::handleEvent(const XEvent& event)
+{
+    if (event.type == m_shmCompletion) {
+        const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+        if (m_image && done.shmseg == m_image->segment())
+            m_putPending = false;
+        return;
+    }
+    switch (event.type) {
+    case ConfigureNotify:
+        if (event.xconfigure.window == m_window) {
+            m_pendingWidth = event.xconfigure.width;
+            m_pendingHeight = event.xconfigure.height;
+        }
+        break;
+    case DestroyNotify:
+        if (event.xdestroywindow.window == m_window) {
+            if (m_ownWindow) {
+                m_window = 0;
+                quit(0);
+            } else {
+                fail("the window " + hexId(m_window) + " was destroyed");
+            }
+        }
+        break;
+    case KeyPress:
+        if (m_ownWindow) {
+            KeySym key = XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0);
+            if (key == XK_q || key == XK_Q || key == XK_Escape)
+                quit(0);
+        }
+        break;
+    case ClientMessage:
+        if (m_ownWindow && static_cast<Atom>(event.xclient.data.l[0]) == m_wmDelete)
+            quit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Host::frame()
+{
+    double start = m_clock.now();
+    if (m_pendingWidth > 0 && !resize(m_pendingWidth, m_pendingHeight))
+        return;
+    m_pendingWidth = m_pendingHeight = 0;
+
+    m_view->animateOneFrame();
+    // While the server still reads the last frame out of shared memory,
+    // drawing over it would tear; this tick only advances the wall.
+    if (!m_view->needsDisplay() || m_putPending)
+        return;
+    m_canvas->beginFrame(m_view->bounds().height, m_scale);
+    m_view->draw(*m_canvas);
+    if (m_options.fps)
+        m_fps.draw(*m_canvas, m_view->bounds());
+    m_canvas->endFrame();
+    m_surface->flush();
+    m_image->put(m_window, m_gc);
+    m_putPending = m_image->usesShm();
+    XFlush(m_display);
+    m_view->clearNeedsDisplay();
+    m_fps.frameDone(start, m_clock.now());
+}
+
+int X11Host::run()
+{
+    if (!open())
+        return m_exitStatus;
+
+    const double interval = GlimmerdeckView::animationTimeInterval;
+    double next = m_clock.now();
+    pollfd fds[2] = { { ConnectionNumber(m_display), POLLIN, 0 }, { m_signalFd, POLLIN, 0 } };
+    while (running()) {
+        while (running() && XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            handleEvent(event);
+        }
+        if (running() && XErrors::failed())
+            fail(XErrors::message());
+        if (!running())
+            break;
+
+        double now = m_clock.now();
+        if (now >= next) {
+            frame();
+            // A late frame moves the schedule on instead of queueing the
+            // ticks it missed.
+            next += interval;
+            now = m_clock.now();
+            if (next <= now)
+                next = now + interval;
+            continue;
+        }
+
+        double wait = next - now;
+        timespec timeout { static_cast<time_t>(wait), static_cast<long>(std::fmod(wait, 1.0) * 1e9) };
+        int ready = ppoll(fds, 2, &timeout, nullptr);
+        if (ready < 0 && errno != EINTR)
+            return fail("waiting for the next frame failed"), m_exitStatus;
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            signalfd_siginfo info;
+            [[maybe_unused]] auto n = read(m_signalFd, &info, sizeof info);
+            quit(0);
+        }
+    }
+    return m_exitStatus;
+}
+
+int runWindow(const Options& options, std::ostream& err)
+{
+    X11Host host(options, err);
+    return host.run();
+}
+
+} // namespace glimmer
