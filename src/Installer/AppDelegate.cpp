@@ -18,9 +18,12 @@ namespace {
 .glimmer-button { min-height: 28px; padding-top: 0; padding-bottom: 0; }
 )css";
 
+    // Glib::ustring counts characters, not bytes, when given a length.
+    Glib::ustring toUstring(std::string_view text) { return Glib::ustring(std::string(text)); }
+
     Gtk::Label* makeLabel(std::string_view text, const char* styleClass, bool secondary)
     {
-        auto* label = Gtk::make_managed<Gtk::Label>(Glib::ustring(text.data(), text.size()));
+        auto* label = Gtk::make_managed<Gtk::Label>(toUstring(text));
         label->add_css_class(styleClass);
         if (secondary)
             label->add_css_class("dim-label");
@@ -41,7 +44,7 @@ namespace {
 
     Gtk::Button* makeButton(std::string_view title)
     {
-        auto* button = Gtk::make_managed<Gtk::Button>(Glib::ustring(title.data(), title.size()));
+        auto* button = Gtk::make_managed<Gtk::Button>(toUstring(title));
         button->add_css_class("glimmer-button");
         button->set_size_request(-1, 28);
         button->set_valign(Gtk::Align::CENTER);
@@ -90,7 +93,7 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::buildWindow()
 {
     m_window = std::make_unique<Gtk::ApplicationWindow>();
-    m_window->set_title(Glib::ustring(texts::windowTitle.data(), texts::windowTitle.size()));
+    m_window->set_title(toUstring(texts::windowTitle));
     m_window->set_default_size(windowWidth, windowHeight);
     m_window->set_resizable(false);
     m_window->set_icon_name("video-display");
@@ -125,10 +128,10 @@ void AppDelegate::buildWindow()
     m_installButton = makeButton(texts::install);
     m_installButton->add_css_class("suggested-action");
     m_installButton->signal_clicked().connect(sigc::mem_fun(*this, &AppDelegate::installClicked));
-    auto* settings = makeButton(texts::settings);
-    settings->signal_clicked().connect(sigc::mem_fun(*this, &AppDelegate::openSettings));
+    m_settingsButton = makeButton(texts::settings);
+    m_settingsButton->signal_clicked().connect(sigc::mem_fun(*this, &AppDelegate::openSettings));
     buttons->append(*m_installButton);
-    buttons->append(*settings);
+    buttons->append(*m_settingsButton);
 
     m_statusLabel = makeLabel(m_installer.alreadyInstalled() ? texts::alreadyInstalled : texts::ready,
         "glimmer-status", true);
@@ -164,7 +167,7 @@ void AppDelegate::installClicked()
     if (!m_installButton->get_sensitive())
         return;
     m_installButton->set_sensitive(false);
-    m_statusLabel->set_text(Glib::ustring(texts::installing.data(), texts::installing.size()));
+    m_statusLabel->set_text(toUstring(texts::installing));
     if (m_job.joinable())
         m_job.join();
     m_job = std::thread([this] {
@@ -187,7 +190,7 @@ void AppDelegate::installFinished()
         text = m_result;
     }
     m_installButton->set_sensitive(true);
-    m_installButton->set_label(Glib::ustring(texts::installAgain.data(), texts::installAgain.size()));
+    m_installButton->set_label(toUstring(texts::installAgain));
     m_statusLabel->set_text(text);
 }
 

@@ -28,6 +28,7 @@ public:
 
     Gtk::Window* window() const { return m_window.get(); }
     Gtk::Button* installButton() const { return m_installButton; }
+    Gtk::Button* settingsButton() const { return m_settingsButton; }
     Gtk::Label* statusLabel() const { return m_statusLabel; }
 
 private:
@@ -38,6 +39,7 @@ private:
     SaverInstaller m_installer;
     std::unique_ptr<Gtk::ApplicationWindow> m_window;
     Gtk::Button* m_installButton = nullptr; // owned by the window
+    Gtk::Button* m_settingsButton = nullptr; // owned by the window
     Gtk::Label* m_statusLabel = nullptr; // owned by the window
 
     std::thread m_job;
