@@ -133,8 +133,8 @@ void AppDelegate::buildWindow()
     buttons->append(*m_installButton);
     buttons->append(*m_settingsButton);
 
-    m_statusLabel = makeLabel(m_installer.alreadyInstalled() ? texts::alreadyInstalled : texts::ready,
-        "glimmer-status", true);
+    m_statusLabel
+        = makeLabel(m_installer.alreadyInstalled() ? texts::alreadyInstalled : texts::ready, "glimmer-status", true);
     makeWrapping(m_statusLabel);
     m_statusLabel->set_margin_top(16);
     m_statusLabel->set_valign(Gtk::Align::START);

@@ -69,8 +69,7 @@ namespace {
 
     // Writes through `fill`, sets the mode, flushes and renames; the
     // temporary file is removed on any failure.
-    template <typename Fill>
-    bool writeThenRename(const std::filesystem::path& file, mode_t mode, Fill fill)
+    template <typename Fill> bool writeThenRename(const std::filesystem::path& file, mode_t mode, Fill fill)
     {
         TempFile temp = makeTemp(file);
         if (temp.fd < 0)
@@ -98,7 +97,7 @@ FileUtil::ReadResult FileUtil::readRegularFile(const std::filesystem::path& file
         result.ok = errno == ENOENT;
         return result;
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxSettingsSize)
         return result;
     std::string data;
@@ -127,10 +126,11 @@ bool FileUtil::replaceAtomically(const std::filesystem::path& file, std::string_
     return writeThenRename(file, mode, [&](int fd) { return writeAll(fd, data.data(), data.size()); });
 }
 
-bool FileUtil::copyAtomically(const std::filesystem::path& source, const std::filesystem::path& destination, mode_t mode)
+bool FileUtil::copyAtomically(
+    const std::filesystem::path& source, const std::filesystem::path& destination, mode_t mode)
 {
     Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    struct stat st {};
+    struct stat st { };
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     return writeThenRename(destination, mode, [&](int fd) {

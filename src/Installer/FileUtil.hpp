@@ -25,7 +25,8 @@ public:
     // Copies `source` to `destination` through a temporary file, which gets
     // `mode` before it takes the final name. A running saver sees either the
     // old copy or the whole new one.
-    static bool copyAtomically(const std::filesystem::path& source, const std::filesystem::path& destination, mode_t mode);
+    static bool copyAtomically(
+        const std::filesystem::path& source, const std::filesystem::path& destination, mode_t mode);
 };
 
 } // namespace glimmer::installer

@@ -62,8 +62,8 @@ std::string InstallerCli::usageText()
     return text + "\nOne or two dashes work alike.\n";
 }
 
-int InstallerCli::run(InstallerMode mode, const std::string& error, const SaverInstaller& installer, std::ostream& out,
-    std::ostream& err)
+int InstallerCli::run(
+    InstallerMode mode, const std::string& error, const SaverInstaller& installer, std::ostream& out, std::ostream& err)
 {
     switch (mode) {
     case InstallerMode::help:

@@ -32,7 +32,8 @@ InstallerPaths InstallerPaths::forThisUser()
 std::optional<fs::path> InstallerPaths::findSaverBeside(const fs::path& installer)
 {
     fs::path folder = installer.parent_path();
-    for (const fs::path& candidate : { folder / "glimmerdeck", folder / ".." / "libexec" / "glimmerdeck" / "glimmerdeck" }) {
+    for (const fs::path& candidate :
+        { folder / "glimmerdeck", folder / ".." / "libexec" / "glimmerdeck" / "glimmerdeck" }) {
         std::error_code ec;
         if (fs::is_regular_file(candidate, ec))
             return candidate.lexically_normal();

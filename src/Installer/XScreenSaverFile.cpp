@@ -162,9 +162,11 @@ namespace {
         if (text[j] == '-')
             j = skipSpace(j + 1);
         std::size_t k = j;
-        while (k < text.size() && (std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '-' || text[k] == '_'))
+        while (
+            k < text.size() && (std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '-' || text[k] == '_'))
             ++k;
-        if (k > j && k < text.size() && text[k] == ':' && (k + 1 == text.size() || isSpace(text[k + 1]) || text[k + 1] == '"'))
+        if (k > j && k < text.size() && text[k] == ':'
+            && (k + 1 == text.size() || isSpace(text[k + 1]) || text[k + 1] == '"'))
             j = skipSpace(k + 1);
 
         std::size_t nameBegin = j;
@@ -231,7 +233,8 @@ std::optional<std::string> XScreenSaverFile::entryFor(const std::filesystem::pat
     return "\"" + std::string(ourName) + "\"  " + quoted + " --root";
 }
 
-std::optional<std::string> XScreenSaverFile::withEntry(const std::optional<std::string>& contents, std::string_view entry)
+std::optional<std::string> XScreenSaverFile::withEntry(
+    const std::optional<std::string>& contents, std::string_view entry)
 {
     if (!contents)
         return newProgramsResource(entry);
@@ -252,7 +255,8 @@ std::optional<std::string> XScreenSaverFile::withEntry(const std::optional<std::
                 return std::nullopt;
             programs = &line;
             valueBegin = value;
-        } else if (auto sep = key.find_last_of(".*"); sep != std::string_view::npos && key.substr(sep + 1) == "programs") {
+        } else if (auto sep = key.find_last_of(".*");
+                   sep != std::string_view::npos && key.substr(sep + 1) == "programs") {
             // "*programs" or "xscreensaver.programs": which one wins is
             // not ours to guess.
             return std::nullopt;
@@ -290,7 +294,8 @@ std::optional<std::string> XScreenSaverFile::withEntry(const std::optional<std::
     std::string line = std::string(indent) + std::string(entry);
     if (!infos.back().blank) {
         result.insert(programs->end, "\\n\\\n" + line + " \\n");
-    } else if (programs->continued && isBlank(s.substr(programs->lastLineBegin, programs->end - programs->lastLineBegin))) {
+    } else if (programs->continued
+        && isBlank(s.substr(programs->lastLineBegin, programs->end - programs->lastLineBegin))) {
         result.insert(programs->lastLineBegin, line + " \\n\\\n");
     } else {
         result.insert(programs->end, "\\\n" + line + " \\n");

@@ -70,13 +70,14 @@ TEST(SaverInstaller, InstallsTheRealSaverAndListsIt)
     fs::path copy = f.home / ".local/libexec/glimmerdeck/glimmerdeck";
     EXPECT_EQ(installer.destination(), copy);
     EXPECT_EQ(readFile(copy), readFile(GLIMMER_BINARY));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat(copy.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
     EXPECT_EQ(readFile(f.home / ".xscreensaver"),
         "programs:\t\\\n\t\t\t\t\"Glimmerdeck\"  " + copy.string() + " --root \\n\\\n\n");
     // Once before copying, once after the copy proved it starts.
-    EXPECT_EQ(logLines(f.log), (std::vector<std::string> { "xscreensaver-command -restart", "xscreensaver-command -restart" }));
+    EXPECT_EQ(logLines(f.log),
+        (std::vector<std::string> { "xscreensaver-command -restart", "xscreensaver-command -restart" }));
     EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), {}), 1) << "no temporary file is left behind";
 }
 

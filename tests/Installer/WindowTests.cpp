@@ -6,9 +6,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <cstdlib>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -156,8 +156,7 @@ Round runRound(const InstallerPaths& paths, Keyboard& keyboard, bool pressSettin
                     // A second press while the job runs must start nothing.
                     round.sawInstalling = true;
                     keyboard.press(xid, { XK_Return });
-                } else if (button->get_sensitive() && status != round.startStatus
-                    && status != round.settingsStatus) {
+                } else if (button->get_sensitive() && status != round.startStatus && status != round.settingsStatus) {
                     round.outcome = status;
                     round.buttonTitle = button->get_label();
                     if (const char* shot = std::getenv("INSTALLER_SCREENSHOT"))

@@ -41,8 +41,7 @@ const EditCase editCases[] = {
     { "emptyFile", "", "programs:\t\\\n" + line + " \\n\\\n\n" },
     { "settingsAppFile", settingsAppHeader + settingsAppFooter,
         settingsAppHeader + line + " \\n\\\n" + settingsAppFooter },
-    { "lastEntryEndsWithoutContinuation",
-        "programs:\t\\\n\t\tmaze -root \\n\\\n\t\tqix -root \\n\nlock:\tTrue\n",
+    { "lastEntryEndsWithoutContinuation", "programs:\t\\\n\t\tmaze -root \\n\\\n\t\tqix -root \\n\nlock:\tTrue\n",
         "programs:\t\\\n\t\tmaze -root \\n\\\n\t\tqix -root \\n\\\n" + line + " \\n\nlock:\tTrue\n" },
     { "lastEntryUnterminated", "lock: True\nprograms: maze -root",
         "lock: True\nprograms: maze -root\\n\\\n" + line + " \\n" },
@@ -55,7 +54,8 @@ const EditCase editCases[] = {
         "programs:\t\\\n\t\tmaze -root \\n\\\n-\t\t\t\t\"Glimmerdeck\"  /opt/old/glimmerdeck --root\t\\n\\\n"
         "\t\tqix -root \\n\\\n\n",
         "programs:\t\\\n\t\tmaze -root \\n\\\n-\t\t\t\t" + entry + "\t\\n\\\n\t\tqix -root \\n\\\n\n" },
-    { "unnamedOldPathWithVisual", "programs: \\\n  default: /usr/local/bin/glimmerdeck -root   \\n\\\n  maze -root \\n\n",
+    { "unnamedOldPathWithVisual",
+        "programs: \\\n  default: /usr/local/bin/glimmerdeck -root   \\n\\\n  maze -root \\n\n",
         "programs: \\\n  default: " + entry + "   \\n\\\n  maze -root \\n\n" },
     { "entrySpanningAContinuation",
         "programs: \\\n  \"Glimmerdeck\" /old/glimmerdeck \\\n     --root \\n\\\n  maze -root \\n\n",
@@ -66,7 +66,8 @@ const EditCase editCases[] = {
         "  glimmerdeck-clock -root \\n\\\n  xmountains -root \\\\n \\n\\\n\n# end\n",
         "# my settings\n! old style comment with programs: in it\nprograms: \\\n"
         "  \"Glimmerdeck (lcars)\" glimmerdeck --root --theme lcars \\n\\\n"
-        "  glimmerdeck-clock -root \\n\\\n  xmountains -root \\\\n \\n\\\n" + line + " \\n\\\n\n# end\n" },
+        "  glimmerdeck-clock -root \\n\\\n  xmountains -root \\\\n \\n\\\n"
+            + line + " \\n\\\n\n# end\n" },
     { "twoProgramsResources", "programs: maze -root \\n\nprograms: qix -root \\n\n", std::nullopt },
     { "aliasedProgramsResource", "*programs: maze -root \\n\n", std::nullopt },
     { "qualifiedProgramsResource", "xscreensaver.programs: maze -root \\n\n", std::nullopt },
@@ -76,6 +77,8 @@ const EditCase editCases[] = {
     { "unclosedName", "programs: \\\n  \"Maze maze -root \\n\n", std::nullopt },
     { "nulByte", std::string("lock: True\n\0\n", 13), std::nullopt },
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 class XScreenSaverEdit : public testing::TestWithParam<EditCase> { };
 
@@ -127,7 +130,7 @@ TEST(XScreenSaverFileOnDisk, KeepsModeAndLinksAndLeavesUnreadableFilesAlone)
     ASSERT_TRUE(XScreenSaverFile::install(link, entry));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readFile(real), "lock: True\nprograms:\t\\\n" + line + " \\n\\\n\n");
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(real.parent_path()), {}), 1)
