@@ -31,27 +31,14 @@ class Xvfb {
 public:
     Xvfb()
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        // Forked before GTK starts any thread; the server dies with us even
-        // when a failing test aborts.
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 1);
-            dup2(null, 2);
-            dup2(fds[1], 3);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr);
-            _exit(127);
+        // Other X servers on this machine may live in other mount namespaces,
+        // where their lock files cannot be seen but their abstract sockets
+        // still catch our clients; a display is only taken when neither shows.
+        for (int attempt = 0, display = 200 + getpid() % 600; attempt < 8 && m_display.empty(); ++attempt, ++display) {
+            if (inUse(display))
+                continue;
+            start(display);
         }
-        close(fds[1]);
-        pollfd p { fds[0], POLLIN, 0 };
-        char buffer[32] = {};
-        if (m_pid > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], buffer, sizeof buffer - 1) > 0)
-            m_display = ":" + std::string(buffer, strcspn(buffer, "\n"));
-        close(fds[0]);
     }
     ~Xvfb()
     {
@@ -65,6 +52,60 @@ public:
     const std::string& display() const { return m_display; }
 
 private:
+    static bool inUse(int display)
+    {
+        std::string name = "/tmp/.X11-unix/X" + std::to_string(display);
+        std::string table = readFile("/proc/net/unix");
+        return fs::exists(name) || fs::exists("/tmp/.X" + std::to_string(display) + "-lock")
+            || table.find("@" + name + "\n") != std::string::npos;
+    }
+
+    // The server may refuse a client for a moment after it says it is
+    // ready; wait (boundedly) until it takes one.
+    static bool accepts(const std::string& name)
+    {
+        for (int i = 0; i < 50; ++i) {
+            if (Display* x = XOpenDisplay(name.c_str())) {
+                XCloseDisplay(x);
+                return true;
+            }
+            usleep(100000);
+        }
+        return false;
+    }
+
+    void start(int display)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        std::string name = ":" + std::to_string(display);
+        // Forked before GTK starts any thread; the server dies with us even
+        // when a failing test aborts.
+        pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            dup2(fds[1], 3);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        pollfd p { fds[0], POLLIN, 0 };
+        char buffer[32] = {};
+        if (pid > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], buffer, sizeof buffer - 1) > 0 && accepts(name)) {
+            m_pid = pid;
+            m_display = name;
+        } else if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        close(fds[0]);
+    }
+
     pid_t m_pid = -1;
     std::string m_display;
 };
@@ -195,7 +236,7 @@ TEST(InstallerWindow, ReturnInstallsAndTheStatusLineShowsTheOutcome)
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
     Keyboard keyboard(server.display());
-    ASSERT_TRUE(keyboard.ok());
+    ASSERT_TRUE(keyboard.ok()) << "display " << server.display();
 
     TempDir dir;
     InstallerPaths paths;

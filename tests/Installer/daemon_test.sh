@@ -22,6 +22,9 @@ copy="$home/.local/libexec/glimmerdeck/glimmerdeck"
 # Nothing here may outlive the test: every process started is stopped and
 # waited for (this machine's init may not reap orphans).
 cleanup() {
+    # The daemon's own way out lets it reap its helpers first.
+    [ -n "${display:-}" ] && timeout 5 "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$display" \
+        xscreensaver-command -exit >/dev/null 2>&1
     for proc in /proc/[0-9]*; do
         [ "$(readlink "$proc/exe" 2>/dev/null)" = "$copy" ] && pids=("${proc#/proc/}" "${pids[@]}")
     done
@@ -72,10 +75,27 @@ if [ "$(id -u)" -eq 0 ]; then
     chown -R 65534:65534 "$work"
 fi
 
-"${as_user[@]}" env -i PATH=/usr/bin:/bin Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-display=":$(head -n1 "$work/display")"
+# Servers of other sessions may sit in other mount namespaces, with lock
+# files we cannot see; skip any display that shows a trace of one.
+in_use() {
+    [ -e "/tmp/.X11-unix/X$1" ] || [ -e "/tmp/.X$1-lock" ] || grep -q "@/tmp/.X11-unix/X$1\$" /proc/net/unix
+}
+display=
+number=$((200 + $$ % 600))
+for _ in $(seq 8); do
+    number=$((number + 1))
+    in_use "$number" && continue
+    : >"$work/display"
+    "${as_user[@]}" env -i PATH=/usr/bin:/bin Xvfb ":$number" -displayfd 3 -screen 0 640x480x24 -nolisten tcp \
+        3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    # Ready means it said so and takes a client.
+    if wait_for 10 test -s "$work/display" && wait_for 5 run DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+        display=":$number"
+        break
+    fi
+done
+[ -n "$display" ] || fail "Xvfb did not start"
 
 out=$(run DISPLAY="$display" "$installer" --install 2>&1)
 status=$?
