@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
-  libx11-dev libxext-dev
+  libx11-dev libxext-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xscreensaver imagemagick procps util-linux
   libgtkmm-4.0-dev
