@@ -16,8 +16,8 @@ using gfx::Color;
 using gfx::Path;
 using gfx::Rect;
 
-AnimationEngine::AnimationEngine(bool isPreview, RandomSource& random, SettingsStore& settings, EngineObserver* observer,
-    const Overrides& overrides)
+AnimationEngine::AnimationEngine(
+    bool isPreview, RandomSource& random, SettingsStore& settings, EngineObserver* observer, const Overrides& overrides)
     : m_random(random)
     , m_settings(settings)
     , m_observer(observer)
@@ -276,21 +276,19 @@ void AnimationEngine::drawScanlines(Canvas& canvas, const Rect& r0)
         canvas.fillRect({ r.minX(), y, r.width, 1 });
 }
 
-void AnimationEngine::pickWarningHost()
+void AnimationEngine::pickWarningHost() { m_warningHostKind = chooseWarningHost(m_slots, m_random); }
+
+std::optional<WidgetKind> AnimationEngine::chooseWarningHost(const std::vector<PanelSlot>& slots, RandomSource& random)
 {
-    double u = m_random.uniform(0, 1);
-    if (u >= 0.55) {
-        m_warningHostKind.reset();
-        return;
-    }
+    if (random.uniform(0, 1) >= 0.55)
+        return std::nullopt;
     std::vector<WidgetKind> kinds;
-    for (const auto& slot : m_slots)
+    for (const auto& slot : slots)
         if (slot.kind != WidgetKind::terminal && slot.kind != WidgetKind::lcarsRail && slot.kind != WidgetKind::banner)
             kinds.push_back(slot.kind);
     if (kinds.empty())
-        m_warningHostKind.reset();
-    else
-        m_warningHostKind = kinds[m_random.below(kinds.size())];
+        return std::nullopt;
+    return kinds[random.below(kinds.size())];
 }
 
 void AnimationEngine::ingestLogs(const std::vector<std::string>& lines)
@@ -330,8 +328,8 @@ void AnimationEngine::drawWarningInPanel(Canvas& canvas, const Rect& r0, const S
     if (effects.overlayDetail)
         DrawUtil::label(canvas, *effects.overlayDetail, { x, r.midY() - detail - 10, w, detail + 4 }, t, detail,
             t.background.withAlpha(0.9));
-    DrawUtil::label(canvas, m_director.statusPhrase(), { x, r.minY() + 14, w, 16 }, t, header,
-        t.background.withAlpha(0.7));
+    DrawUtil::label(
+        canvas, m_director.statusPhrase(), { x, r.minY() + 14, w, 16 }, t, header, t.background.withAlpha(0.7));
 }
 
 void AnimationEngine::drawScenarioOverlay(Canvas& canvas, const Rect& r0, const ScenarioEffects& effects)

@@ -64,6 +64,9 @@ public:
     void drawBackgroundGrid(gfx::Canvas& canvas, const gfx::Rect& r);
     void drawScanlines(gfx::Canvas& canvas, const gfx::Rect& r);
     void pickWarningHost();
+    // The panel kind a new story takes over, or none, when the story uses the
+    // full-width overlay instead. Never the terminal, a rail or a banner.
+    static std::optional<WidgetKind> chooseWarningHost(const std::vector<PanelSlot>& slots, RandomSource& random);
     void ingestLogs(const std::vector<std::string>& lines);
     void drawWarningInPanel(gfx::Canvas& canvas, const gfx::Rect& r, const ScenarioEffects& effects);
     void drawScenarioOverlay(gfx::Canvas& canvas, const gfx::Rect& r, const ScenarioEffects& effects);
