@@ -16,8 +16,8 @@ using gfx::Color;
 using gfx::Path;
 using gfx::Rect;
 
-AnimationEngine::AnimationEngine(
-    bool isPreview, RandomSource& random, SettingsStore& settings, EngineObserver* observer, const Overrides& overrides)
+AnimationEngine::AnimationEngine(bool isPreview, RandomSource& random, SettingsStore& settings, EngineObserver* observer,
+    const Overrides& overrides)
     : m_random(random)
     , m_settings(settings)
     , m_observer(observer)
@@ -328,8 +328,8 @@ void AnimationEngine::drawWarningInPanel(Canvas& canvas, const Rect& r0, const S
     if (effects.overlayDetail)
         DrawUtil::label(canvas, *effects.overlayDetail, { x, r.midY() - detail - 10, w, detail + 4 }, t, detail,
             t.background.withAlpha(0.9));
-    DrawUtil::label(
-        canvas, m_director.statusPhrase(), { x, r.minY() + 14, w, 16 }, t, header, t.background.withAlpha(0.7));
+    DrawUtil::label(canvas, m_director.statusPhrase(), { x, r.minY() + 14, w, 16 }, t, header,
+        t.background.withAlpha(0.7));
 }
 
 void AnimationEngine::drawScenarioOverlay(Canvas& canvas, const Rect& r0, const ScenarioEffects& effects)
