@@ -121,6 +121,8 @@ private:
     const std::string m_defaultsKey = defaultsKeyValue;
 
     ScenarioEffects m_effects;
+    // The alert border and the warning boxes reuse one path's storage.
+    gfx::Path m_overlayPath;
     // The grid is the same every frame until the bounds change.
     gfx::Path m_gridPath;
     gfx::Rect m_gridPathRect;
