@@ -1,6 +1,7 @@
 #include "Widgets/TerminalWidget.hpp"
 
 #include "Engine/CodeSnippets.hpp"
+#include "Engine/FakeTelemetry.hpp"
 #include "Engine/RandomSource.hpp"
 #include "Widgets/DrawUtil.hpp"
 #include "Widgets/Grapheme.hpp"
@@ -38,8 +39,6 @@ namespace {
         return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
 
-    // The listing with its placeholders filled from one parameter set.
-    std::vector<std::string> fillListing(std::vector<std::string> lines, RandomSource&) { return lines; }
 }
 
 TerminalWidget::TerminalWidget(RandomSource& random)
@@ -168,8 +167,12 @@ void TerminalWidget::beginSubroutine(const RenderContext& context)
     Language language = randomLanguage(m_random);
     auto draw = m_random.below(10);
     Length length = draw <= 2 ? Length::brief : draw <= 7 ? Length::whole : Length::extended;
+    // One parameter set for the whole listing, extension lines included.
+    ScenarioParams params = FakeTelemetry::randomParams(m_random);
     std::string category(context.scenarioCategory.value_or("alert"));
-    auto listing = fillListing(trimBlock(fullBlock(language, category), length, language, m_random), m_random);
+    auto listing = trimBlock(fullBlock(language, category), length, language, m_random);
+    for (auto& line : listing)
+        line = FakeTelemetry::fill(line, params);
     UrgencyLevel urgency = DrawUtil::panelUrgency(WidgetKind::terminal, context);
 
     std::string upper = category;

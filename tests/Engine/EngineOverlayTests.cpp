@@ -209,3 +209,77 @@ TEST(ScenarioOverlay, HiddenOrUntitledDrawsNothing)
         EXPECT_TRUE(canvas.ops().empty());
     }
 }
+
+namespace {
+
+struct StoryRun {
+    explicit StoryRun(std::uint64_t seed)
+        : random(seed)
+        , engine(false, random, settings, nullptr, AnimationEngine::Overrides { ThemeKind::cyanHUD, seed })
+    {
+        engine.setBounds({ 0, 0, 1280, 720 });
+        engine.regenerateLayout();
+    }
+    // Ticks until the running story reaches `beat`.
+    bool runTo(ScenarioBeat beat)
+    {
+        for (int i = 0; i < 30 * 120; ++i) {
+            engine.tick(1.0 / 30);
+            if (auto* s = engine.director().scenario(); s && s->beat == beat)
+                return true;
+        }
+        return false;
+    }
+    RandomSource random;
+    MemorySettingsStore settings;
+    AnimationEngine engine;
+};
+
+}
+
+TEST(EngineOverlays, StoryPeakShowsOneWarningAndFramesTheWall)
+{
+    int hosted = 0, overlaid = 0;
+    // The overlay box of a 1280 x 720 wall.
+    const Rect overlayTitle { 640 - 260 + 14, 720 - 110 + 78 - 28, 520 - 28, 20 };
+    for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+        StoryRun run(seed);
+        ASSERT_FALSE(run.engine.slots().empty());
+        ASSERT_TRUE(run.engine.director().startStory("PowerOverload"));
+        ASSERT_TRUE(run.runTo(ScenarioBeat::peak)) << seed;
+        RecordingCanvas canvas;
+        run.engine.draw(canvas, run.engine.bounds());
+        const auto& effects = run.engine.currentEffects();
+        ASSERT_TRUE(effects.overlayVisible && effects.overlayTitle);
+
+        auto labels = canvas.opsOf(Kind::textInRect);
+        bool warning = std::any_of(labels.begin(), labels.end(), [](auto& op) { return op.text == "\u26A0 WARNING"; });
+        bool box = std::any_of(labels.begin(), labels.end(),
+            [&](auto& op) { return op.text == *effects.overlayTitle && op.rect == overlayTitle; });
+        if (auto host = run.engine.warningHostKind()) {
+            ++hosted;
+            EXPECT_TRUE(*host != WidgetKind::terminal && *host != WidgetKind::lcarsRail && *host != WidgetKind::banner);
+            EXPECT_TRUE(warning) << seed;
+            EXPECT_FALSE(box) << seed;
+        } else {
+            ++overlaid;
+            EXPECT_FALSE(warning) << seed;
+            EXPECT_TRUE(box) << seed;
+        }
+
+        ASSERT_TRUE(run.engine.director().showAlertChrome());
+        auto strokes = canvas.opsOf(Kind::stroke);
+        auto border = run.engine.theme().danger.withAlpha(0.55);
+        EXPECT_TRUE(std::any_of(strokes.begin(), strokes.end(), [&](auto& op) {
+            return op.lineWidth == 3 && op.color == border && !op.elements.empty()
+                && op.elements[0].p == gfx::Point { 2, 2 };
+        })) << seed;
+
+        // Every story line so far reached the terminal, on screen or not.
+        auto& terminal = dynamic_cast<TerminalWidget&>(run.engine.widget(WidgetKind::terminal));
+        EXPECT_GT(
+            terminal.lines().size() + terminal.pendingQueue().size() + (terminal.currentTypingText() ? 1 : 0), 2u);
+    }
+    EXPECT_GT(hosted, 0);
+    EXPECT_GT(overlaid, 0);
+}

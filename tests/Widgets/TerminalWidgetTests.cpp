@@ -327,8 +327,11 @@ TEST(TerminalWidget, SubroutineHeaderNamesTheCategory)
         t.update(1.0 / 30, story(ScenarioBeat::resolution, e, c.category));
         ASSERT_FALSE(t.pendingQueue().empty());
         EXPECT_EQ(t.currentTypingText(), c.header);
-        for (const auto& entry : t.pendingQueue())
+        for (const auto& entry : t.pendingQueue()) {
             EXPECT_EQ(entry.urgency, UrgencyLevel::nominal);
+            for (const char* token : { "{ARRAY}", "{CODE}", "{HEX}", "{HEX2}", "{TARGET}", "{SECTOR}" })
+                EXPECT_EQ(entry.text.find(token), std::string::npos) << entry.text;
+        }
     }
 }
 
