@@ -163,10 +163,11 @@ void AnimationEngine::draw(Canvas& canvas, const Rect& rect)
     }
 
     if (m_director.showAlertChrome()) {
-        Path border = Path::rect(m_bounds.inset(2, 2));
-        border.setLineWidth(3);
+        m_overlayPath.clear();
+        m_overlayPath.appendRect(m_bounds.inset(2, 2));
+        m_overlayPath.setLineWidth(3);
         canvas.setStrokeColor(m_theme.urgencyColor(scenarioUrgency()).withAlpha(0.55));
-        canvas.stroke(border);
+        canvas.stroke(m_overlayPath);
     }
     if (!m_warningHostKind)
         drawScenarioOverlay(canvas, m_bounds, effects);
@@ -276,21 +277,19 @@ void AnimationEngine::drawScanlines(Canvas& canvas, const Rect& r0)
         canvas.fillRect({ r.minX(), y, r.width, 1 });
 }
 
-void AnimationEngine::pickWarningHost()
+void AnimationEngine::pickWarningHost() { m_warningHostKind = chooseWarningHost(m_slots, m_random); }
+
+std::optional<WidgetKind> AnimationEngine::chooseWarningHost(const std::vector<PanelSlot>& slots, RandomSource& random)
 {
-    double u = m_random.uniform(0, 1);
-    if (u >= 0.55) {
-        m_warningHostKind.reset();
-        return;
-    }
+    if (random.uniform(0, 1) >= 0.55)
+        return std::nullopt;
     std::vector<WidgetKind> kinds;
-    for (const auto& slot : m_slots)
+    for (const auto& slot : slots)
         if (slot.kind != WidgetKind::terminal && slot.kind != WidgetKind::lcarsRail && slot.kind != WidgetKind::banner)
             kinds.push_back(slot.kind);
     if (kinds.empty())
-        m_warningHostKind.reset();
-    else
-        m_warningHostKind = kinds[m_random.below(kinds.size())];
+        return std::nullopt;
+    return kinds[random.below(kinds.size())];
 }
 
 void AnimationEngine::ingestLogs(const std::vector<std::string>& lines)
@@ -309,7 +308,9 @@ void AnimationEngine::drawWarningInPanel(Canvas& canvas, const Rect& r0, const S
     const ThemePalette& t = m_theme;
     Color bg = effects.overlayFlash ? t.danger.withAlpha(0.94) : t.urgencyColor(scenarioUrgency()).withAlpha(0.88);
     double radius = t.useLCARSChrome ? 10 : 3;
-    Path box = Path::roundedRect(r, radius, radius);
+    Path& box = m_overlayPath;
+    box.clear();
+    box.appendRoundedRect(r, radius, radius);
     canvas.setFillColor(bg);
     canvas.fill(box);
     box.setLineWidth(2);
@@ -345,7 +346,9 @@ void AnimationEngine::drawScenarioOverlay(Canvas& canvas, const Rect& r0, const 
     Rect box { r.midX() - w / 2, r.maxY() - (m_isPreview ? 70 : 110), w, h };
 
     Color fill = effects.overlayFlash ? t.danger.withAlpha(0.92) : t.urgencyColor(scenarioUrgency()).withAlpha(0.82);
-    Path p = Path::roundedRect(box, 6, 6);
+    Path& p = m_overlayPath;
+    p.clear();
+    p.appendRoundedRect(box, 6, 6);
     canvas.setFillColor(fill);
     canvas.fill(p);
     p.setLineWidth(2);

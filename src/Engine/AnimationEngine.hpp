@@ -64,6 +64,9 @@ public:
     void drawBackgroundGrid(gfx::Canvas& canvas, const gfx::Rect& r);
     void drawScanlines(gfx::Canvas& canvas, const gfx::Rect& r);
     void pickWarningHost();
+    // The panel kind a new story takes over, or none, when the story uses the
+    // full-width overlay instead. Never the terminal, a rail or a banner.
+    static std::optional<WidgetKind> chooseWarningHost(const std::vector<PanelSlot>& slots, RandomSource& random);
     void ingestLogs(const std::vector<std::string>& lines);
     void drawWarningInPanel(gfx::Canvas& canvas, const gfx::Rect& r, const ScenarioEffects& effects);
     void drawScenarioOverlay(gfx::Canvas& canvas, const gfx::Rect& r, const ScenarioEffects& effects);
@@ -118,6 +121,8 @@ private:
     const std::string m_defaultsKey = defaultsKeyValue;
 
     ScenarioEffects m_effects;
+    // The alert border and the warning boxes reuse one path's storage.
+    gfx::Path m_overlayPath;
     // The grid is the same every frame until the bounds change.
     gfx::Path m_gridPath;
     gfx::Rect m_gridPathRect;

@@ -4,6 +4,7 @@
 #include "Widgets/PlainPanelWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
+#include "Widgets/TerminalWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
 
 namespace glimmer::WidgetFactory {
@@ -19,6 +20,8 @@ std::unique_ptr<WidgetRendering> make(WidgetKind kind, RandomSource& random)
         return std::make_unique<RadarWidget>(random);
     case WidgetKind::statusGrid:
         return std::make_unique<StatusGridWidget>(random);
+    case WidgetKind::terminal:
+        return std::make_unique<TerminalWidget>(random);
     default:
         break;
     }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Engine/WidgetProtocol.hpp"
+#include "Widgets/TerminalWidget.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glimmer::test {
+
+inline RenderContext context(ThemeKind theme, UrgencyLevel urgency, std::optional<ScenarioBeat> beat,
+    std::optional<std::string_view> category, const ScenarioEffects& effects, bool showTitle, bool preview)
+{
+    return RenderContext { .time = 0,
+        .theme = ThemePalette::palette(theme),
+        .urgency = urgency,
+        .focused = false,
+        .scenarioProgress = 0,
+        .bannerText = std::nullopt,
+        .isPreview = preview,
+        .showPanelChrome = false,
+        .terminalChrome = TerminalChromeStyle::filled,
+        .scenarioBeat = beat,
+        .scenarioCategory = category,
+        .statusPhrase = "REROUTING POWER",
+        .effects = effects,
+        .showTitle = showTitle };
+}
+
+inline RenderContext ambient(ThemeKind theme = ThemeKind::cyanHUD, bool showTitle = true, bool preview = false)
+{
+    return context(
+        theme, UrgencyLevel::nominal, std::nullopt, std::nullopt, ScenarioEffects::idle(), showTitle, preview);
+}
+
+// A story context; the terminal is involved when the effects list it.
+inline RenderContext story(ScenarioBeat beat, const ScenarioEffects& effects, std::optional<std::string_view> category,
+    UrgencyLevel urgency = UrgencyLevel::critical)
+{
+    return context(ThemeKind::lcars, urgency, beat, category, effects, true, false);
+}
+
+inline ScenarioEffects effectsFor(ScenarioBeat beat, bool codeTyping, bool involved = true)
+{
+    ScenarioEffects e;
+    e.beat = beat;
+    e.codeTyping = codeTyping;
+    if (involved)
+        e.involvedKinds = { WidgetKind::terminal };
+    return e;
+}
+
+// Large steps: every text is typed in one frame and committed in the next.
+inline void typeEverything(TerminalWidget& t, const RenderContext& c)
+{
+    for (int i = 0; i < 1000 && (t.typingActive() || !t.pendingQueue().empty() || t.currentTypingText()); ++i)
+        t.update(1.0, c);
+}
+
+inline const std::string emDash = "\u2014";
+
+} // namespace glimmer::test
