@@ -135,21 +135,21 @@ ParseResult parseOptions(const std::vector<std::string>& args)
             inlineValue = std::string(name.substr(eq + 1));
             name = name.substr(0, eq);
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* row = nullptr;
         for (const auto& s : optionTable())
             if (s.name == name)
-                spec = &s;
-        if (!spec)
+                row = &s;
+        if (!row)
             return fail("unknown option '" + std::string(arg) + "'");
 
         std::string value;
-        if (!spec->argument.empty()) {
+        if (!row->argument.empty()) {
             if (inlineValue) {
                 value = *inlineValue;
             } else {
                 if (i + 1 >= args.size())
                     return fail(
-                        "option '--" + std::string(name) + "' needs a value (" + std::string(spec->argument) + ")");
+                        "option '--" + std::string(name) + "' needs a value (" + std::string(row->argument) + ")");
                 value = args[++i];
             }
         } else if (inlineValue) {

@@ -1,5 +1,6 @@
 #include "Engine/NodeLabelMode.hpp"
 
+#include "Engine/FakeTelemetry.hpp"
 #include "Engine/RandomSource.hpp"
 
 #include <cstdio>
@@ -21,15 +22,6 @@ std::optional<NodeLabelMode> nodeLabelModeFromString(std::string_view s)
 }
 
 namespace {
-    // Same draw as the telemetry's three-letter codes: three independent letters.
-    void tripleCode(char* out, RandomSource& random)
-    {
-        static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        for (int i = 0; i < 3; ++i)
-            out[i] = letters[random.below(26)];
-        out[3] = '\0';
-    }
-
     unsigned draw(RandomSource& random, int lo, int hi) { return static_cast<unsigned>(random.uniformInt(lo, hi)); }
 }
 
@@ -38,8 +30,7 @@ std::string label(NodeLabelMode mode, int /*at*/, RandomSource& random)
     char buf[16] {};
     switch (mode) {
     case NodeLabelMode::nodeCodes:
-        tripleCode(buf, random);
-        break;
+        return FakeTelemetry::tripleCode(random);
     case NodeLabelMode::irq:
         std::snprintf(buf, sizeof buf, "IRQ%02X", draw(random, 0, 31));
         break;

@@ -15,7 +15,7 @@ std::vector<ScenarioDefinition> comms()
             { "> NOISE FLOOR UP {PCT}%", "> SNR DROPPING ON {ARRAY}" },
             { "> CHANNEL NOISE CRITICAL", "> DECODER FAIL AT {FREQ}" },
             { "> NOTCH FILTER AT {FREQ}", "> ADAPTIVE EQ CONVERGING" },
-            { "> CHANNEL CLEAN — OK", "> SNR BACK IN SPEC — PASS" }, "CHANNEL CLEAN" },
+            { "> CHANNEL CLEAN — OK", "> SNR BACK IN RANGE — PASS" }, "CHANNEL CLEAN" },
         { "PacketStormThrottle", "PACKET STORM", "comms", { 3, 7, 9, 3 }, { F::bars, F::statusGrid, F::terminal },
             { "> BROADCAST RATE CLIMBING", "> QUEUE DEPTH {PCT}% ON {ARRAY}" },
             { "> PACKET STORM — SWITCH OVERLOAD", "> CRITICAL: CONTROL PLANE STALLED" },
