@@ -11,23 +11,7 @@ namespace {
     constexpr std::string_view ambientTitle = "SPECTRUM";
     constexpr std::string_view titlePrefix = "SPECTRUM — ";
 
-    bool involved(const RenderContext& c)
-    {
-        return c.scenarioBeat && c.effects.beat && c.effects.involvedKinds.contains(WidgetKind::bars);
-    }
 
-    // Rewrites `out` only when the phrase changed, so a steady title costs no
-    // allocation.
-    std::string_view prefixed(std::string& out, std::string_view prefix, std::string_view phrase)
-    {
-        std::string_view current(out);
-        if (current.size() != prefix.size() + phrase.size() || !current.starts_with(prefix)
-            || !current.ends_with(phrase)) {
-            out.assign(prefix);
-            out.append(phrase);
-        }
-        return out;
-    }
 
     double gauss(double x, double centre, double sigma)
     {
@@ -66,7 +50,7 @@ void BarsWidget::update(double d, const RenderContext& c)
         m_heights.assign(16, 0.18);
         m_peaks.assign(16, 0.22);
     }
-    bool inv = involved(c);
+    bool inv = DrawUtil::isInvolved(kind(), c);
     bool atPeak = inv && *c.scenarioBeat == ScenarioBeat::peak;
 
     m_time += d;
@@ -158,9 +142,9 @@ void BarsWidget::fitBars(double w)
 void BarsWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderContext& c)
 {
     DrawUtil::drawPanelChrome(canvas, r, kind(), c);
-    bool inv = involved(c);
+    bool inv = DrawUtil::isInvolved(kind(), c);
     if (c.showTitle) {
-        std::string_view title = inv ? prefixed(m_title, titlePrefix, c.statusPhrase) : ambientTitle;
+        std::string_view title = inv ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase) : ambientTitle;
         DrawUtil::label(
             canvas, title, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, c.theme, c.isPreview ? 11 : 14);
     }

@@ -105,6 +105,25 @@ void drawTerminalChrome(Canvas& canvas, const Rect& r, TerminalChromeStyle style
     }
 }
 
+bool isInvolved(WidgetKind kind, const RenderContext& c)
+{
+    return c.scenarioBeat && c.effects.beat && c.effects.involvedKinds.contains(kind);
+}
+
+std::string_view cachedTitle(
+    std::string& out, std::string_view prefix, std::string_view separator, std::string_view phrase)
+{
+    std::string_view current(out);
+    std::size_t size = prefix.size() + separator.size() + phrase.size();
+    if (current.size() != size || !current.starts_with(prefix)
+        || current.substr(prefix.size(), separator.size()) != separator || !current.ends_with(phrase)) {
+        out.assign(prefix);
+        out.append(separator);
+        out.append(phrase);
+    }
+    return out;
+}
+
 UrgencyLevel panelUrgency(WidgetKind kind, const RenderContext& c)
 {
     if (!c.scenarioBeat)

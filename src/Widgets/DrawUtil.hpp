@@ -4,6 +4,7 @@
 #include "Gfx/Canvas.hpp"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace glimmer::DrawUtil {
@@ -24,6 +25,15 @@ void drawCornerBrackets(gfx::Canvas& canvas, const gfx::Rect& r, gfx::Color colo
 
 void drawTerminalChrome(gfx::Canvas& canvas, const gfx::Rect& r, TerminalChromeStyle style, const ThemePalette& theme,
     UrgencyLevel urgency);
+
+// A panel takes part in the running story: the context has a beat, the
+// effects have one, and they name the panel's kind.
+bool isInvolved(WidgetKind kind, const RenderContext& c);
+
+// `prefix + separator + phrase`, kept in `out` and rewritten only when it
+// changes, so a steady title costs no allocation.
+std::string_view cachedTitle(
+    std::string& out, std::string_view prefix, std::string_view separator, std::string_view phrase);
 
 // Involved panels follow the story's urgency; the others stay nominal.
 UrgencyLevel panelUrgency(WidgetKind kind, const RenderContext& c);

@@ -17,23 +17,7 @@ namespace {
     // Seeding makes at most 8 contacts and a peak adds them only up to 10.
     constexpr std::size_t blipCapacity = 16;
 
-    bool involved(const RenderContext& c)
-    {
-        return c.scenarioBeat && c.effects.beat && c.effects.involvedKinds.contains(WidgetKind::radar);
-    }
 
-    // Rewrites `out` only when the phrase changed, so a steady title costs no
-    // allocation.
-    std::string_view prefixed(std::string& out, std::string_view prefix, std::string_view phrase)
-    {
-        std::string_view current(out);
-        if (current.size() != prefix.size() + phrase.size() || !current.starts_with(prefix)
-            || !current.ends_with(phrase)) {
-            out.assign(prefix);
-            out.append(phrase);
-        }
-        return out;
-    }
 
     double reduced(double a)
     {
@@ -60,7 +44,7 @@ void RadarWidget::setSweep(double angle, const std::vector<Blip>& blips)
 
 void RadarWidget::update(double d, const RenderContext& c)
 {
-    bool inv = involved(c);
+    bool inv = DrawUtil::isInvolved(kind(), c);
     std::optional<ScenarioBeat> mode = inv ? c.scenarioBeat : std::nullopt;
     bool peak = mode == ScenarioBeat::peak;
 
@@ -111,7 +95,7 @@ void RadarWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCont
     gfx::Color accent = DrawUtil::panelAccent(kind(), c);
     double margin = 16, drop = 0;
     if (c.showTitle) {
-        std::string_view title = involved(c) ? prefixed(m_title, titlePrefix, c.statusPhrase) : ambientTitle;
+        std::string_view title = DrawUtil::isInvolved(kind(), c) ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase) : ambientTitle;
         DrawUtil::label(
             canvas, title, { r.minX() + 8, r.maxY() - 18, 140, 16 }, c.theme, c.isPreview ? 11 : 14, accent);
         margin = 28;

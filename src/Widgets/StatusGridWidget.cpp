@@ -8,29 +8,6 @@
 
 namespace glimmer {
 
-namespace {
-    bool involved(const RenderContext& c)
-    {
-        return c.scenarioBeat && c.effects.beat && c.effects.involvedKinds.contains(WidgetKind::statusGrid);
-    }
-
-    // Rewrites `out` only when the title changed, so a steady title costs no
-    // allocation.
-    std::string_view prefixed(
-        std::string& out, std::string_view prefix, std::string_view separator, std::string_view phrase)
-    {
-        std::string_view current(out);
-        std::size_t size = prefix.size() + separator.size() + phrase.size();
-        if (current.size() != size || !current.starts_with(prefix)
-            || current.substr(prefix.size(), separator.size()) != separator || !current.ends_with(phrase)) {
-            out.assign(prefix);
-            out.append(separator);
-            out.append(phrase);
-        }
-        return out;
-    }
-}
-
 std::string_view StatusGridWidget::title(NodeLabelMode mode)
 {
     switch (mode) {
@@ -99,7 +76,7 @@ void StatusGridWidget::update(double d, const RenderContext& c)
 {
     makeCellsIfNeeded();
     m_tick += d;
-    std::optional<ScenarioBeat> beat = involved(c) ? c.scenarioBeat : std::nullopt;
+    std::optional<ScenarioBeat> beat = DrawUtil::isInvolved(kind(), c) ? c.scenarioBeat : std::nullopt;
     double interval = beat == ScenarioBeat::peak ? 0.18 : 0.48;
     if (!(m_tick > interval))
         return;
@@ -141,7 +118,7 @@ void StatusGridWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Rende
     const ThemePalette& theme = c.theme;
     gfx::Rect area = r.inset(6, 10);
     if (c.showTitle) {
-        std::string_view text = involved(c) ? prefixed(m_title, title(m_mode), " — ", c.statusPhrase) : title(m_mode);
+        std::string_view text = DrawUtil::isInvolved(kind(), c) ? DrawUtil::cachedTitle(m_title, title(m_mode), " — ", c.statusPhrase) : title(m_mode);
         DrawUtil::label(canvas, text, { r.minX() + 6, r.maxY() - 18, r.width - 12, 16 }, theme, c.isPreview ? 11 : 14);
         area = r.inset(6, 20);
     }

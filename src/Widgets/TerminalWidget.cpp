@@ -239,8 +239,7 @@ void TerminalWidget::draw(Canvas& canvas, const Rect& in, const RenderContext& c
     DrawUtil::drawTerminalChrome(canvas, r, context.terminalChrome, theme, urgency);
 
     if (context.showTitle) {
-        bool involved = context.scenarioBeat && context.effects.beat
-            && context.effects.involvedKinds.contains(WidgetKind::terminal);
+        bool involved = DrawUtil::isInvolved(WidgetKind::terminal, context);
         std::string_view status = context.statusPhrase;
         if (!involved) {
             if (m_title != titleBase)

@@ -11,23 +11,7 @@ namespace {
     constexpr std::string_view ambientTitle = "SIGNAL / OSC";
     constexpr std::string_view titlePrefix = "SIGNAL — ";
 
-    bool involved(const RenderContext& c)
-    {
-        return c.scenarioBeat && c.effects.beat && c.effects.involvedKinds.contains(WidgetKind::waveform);
-    }
 
-    // Rewrites `out` only when the phrase changed, so a steady title costs no
-    // allocation.
-    std::string_view prefixed(std::string& out, std::string_view prefix, std::string_view phrase)
-    {
-        std::string_view current(out);
-        if (current.size() != prefix.size() + phrase.size() || !current.starts_with(prefix)
-            || !current.ends_with(phrase)) {
-            out.assign(prefix);
-            out.append(phrase);
-        }
-        return out;
-    }
 }
 
 double WaveformWidget::wave(int i, double p)
@@ -52,7 +36,7 @@ void WaveformWidget::update(double delta, const RenderContext& c)
     bool critical = c.urgency == UrgencyLevel::critical;
     if (!c.scenarioBeat) {
         amplitude = critical ? 1.35 : 1;
-    } else if (involved(c)) {
+    } else if (DrawUtil::isInvolved(kind(), c)) {
         switch (*c.scenarioBeat) {
         case ScenarioBeat::rising:
             speed = 1.1;
@@ -98,7 +82,7 @@ void WaveformWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderC
     fitSamples(plot.width);
 
     if (c.showTitle) {
-        std::string_view title = involved(c) ? prefixed(m_title, titlePrefix, c.statusPhrase) : ambientTitle;
+        std::string_view title = DrawUtil::isInvolved(kind(), c) ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase) : ambientTitle;
         DrawUtil::label(
             canvas, title, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, c.theme, c.isPreview ? 11 : 14);
     }

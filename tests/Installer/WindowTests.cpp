@@ -89,7 +89,7 @@ private:
             dup2(null, 1);
             dup2(null, 2);
             dup2(fds[1], 3);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", "3", "-noreset", "-screen", "0", "800x600x24", "-nolisten", "tcp",
                 nullptr);
             _exit(127);
         }

@@ -86,7 +86,7 @@ for _ in $(seq 8); do
     number=$((number + 1))
     in_use "$number" && continue
     : >"$work/display"
-    "${as_user[@]}" env -i PATH=/usr/bin:/bin Xvfb ":$number" -displayfd 3 -screen 0 640x480x24 -nolisten tcp \
+    "${as_user[@]}" env -i PATH=/usr/bin:/bin Xvfb ":$number" -displayfd 3 -noreset -screen 0 640x480x24 -nolisten tcp \
         3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     # Ready means it said so and takes a client.
