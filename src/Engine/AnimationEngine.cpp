@@ -122,6 +122,17 @@ void AnimationEngine::tick(double delta)
         widget(slot.kind).update(delta, makeContext(slot.focused, true));
 }
 
+bool AnimationEngine::fillPrepainted(const PanelSlot& slot) const
+{
+    if (m_warningHostKind && *m_warningHostKind == slot.kind && m_effects.overlayVisible)
+        return false; // the warning box takes the panel's place
+    if (slot.kind == WidgetKind::terminal)
+        return true;
+    if (slot.kind == WidgetKind::lcarsRail || slot.kind == WidgetKind::banner)
+        return false;
+    return m_showPanelChrome;
+}
+
 std::uint64_t AnimationEngine::backgroundKey(const Rect& rect) const
 {
     // FNV-1a over everything the background's pixels depend on.
@@ -135,8 +146,20 @@ std::uint64_t AnimationEngine::backgroundKey(const Rect& rect) const
         m_bounds.height, m_theme.background.r, m_theme.background.g, m_theme.background.b, m_theme.background.a,
         m_theme.grid.r, m_theme.grid.g, m_theme.grid.b, m_theme.grid.a };
     mix(values, sizeof values);
-    const bool flags[] { m_showPanelChrome, m_isPreview };
+    const bool flags[] { m_showPanelChrome, m_isPreview, m_theme.useLCARSChrome };
     mix(flags, sizeof flags);
+    const double fill[] { m_theme.panelFill.r, m_theme.panelFill.g, m_theme.panelFill.b, m_theme.panelFill.a };
+    mix(fill, sizeof fill);
+    const int style = static_cast<int>(m_terminalChrome);
+    mix(&style, sizeof style);
+    for (const auto& slot : m_slots) {
+        if (!fillPrepainted(slot))
+            continue;
+        const double frame[] { slot.frame.x, slot.frame.y, slot.frame.width, slot.frame.height };
+        mix(frame, sizeof frame);
+        const int kind = static_cast<int>(slot.kind);
+        mix(&kind, sizeof kind);
+    }
     return h | 1; // never 0, which means no layer
 }
 
@@ -144,22 +167,33 @@ void AnimationEngine::refreshEffects() { ScenarioEffects::compute(m_effects, m_d
 
 void AnimationEngine::draw(Canvas& canvas, const Rect& rect)
 {
-    // The fill and the grid change only with the theme, the layout's chrome
-    // and the size, so the canvas may keep them as one cached layer.
+    refreshEffects();
+    const ScenarioEffects& effects = m_effects;
+
+    // The fill, the grid and the panels' own fills change only with the
+    // theme, the layout and the size, so the canvas may keep them as one
+    // cached layer. Panels never overlap, so filling them all before any
+    // panel's content gives the same picture as filling each in turn.
     if (canvas.beginCachedLayer(backgroundKey(rect), rect)) {
         canvas.setFillColor(m_theme.background);
         canvas.fillRect(rect);
         drawBackgroundGrid(canvas, m_bounds);
+        for (const auto& slot : m_slots) {
+            if (!fillPrepainted(slot))
+                continue;
+            if (slot.kind == WidgetKind::terminal)
+                DrawUtil::drawTerminalFill(canvas, slot.frame.standardized(), m_terminalChrome, m_theme);
+            else
+                DrawUtil::drawPanelFill(canvas, slot.frame, m_theme);
+        }
         canvas.endCachedLayer();
     }
 
-    refreshEffects();
-    const ScenarioEffects& effects = m_effects;
     for (const auto& slot : m_slots) {
         if (m_warningHostKind && *m_warningHostKind == slot.kind && effects.overlayVisible)
             drawWarningInPanel(canvas, slot.frame, effects);
         else
-            widget(slot.kind).draw(canvas, slot.frame, makeContext(slot.focused, slot.showTitle));
+            widget(slot.kind).draw(canvas, slot.frame, makeContext(slot.focused, slot.showTitle, fillPrepainted(slot)));
     }
 
     if (m_director.showAlertChrome()) {
@@ -175,7 +209,7 @@ void AnimationEngine::draw(Canvas& canvas, const Rect& rect)
         drawScanlines(canvas, m_bounds);
 }
 
-RenderContext AnimationEngine::makeContext(bool focused, bool showTitle) const
+RenderContext AnimationEngine::makeContext(bool focused, bool showTitle, bool panelFillPrepainted) const
 {
     const ActiveScenario* s = m_director.scenario();
     std::optional<std::string_view> banner;
@@ -196,6 +230,7 @@ RenderContext AnimationEngine::makeContext(bool focused, bool showTitle) const
         .statusPhrase = m_director.statusPhrase(),
         .effects = m_effects,
         .showTitle = showTitle,
+        .panelFillPrepainted = panelFillPrepainted,
     };
 }
 

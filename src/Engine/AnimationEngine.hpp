@@ -54,7 +54,7 @@ public:
     void switchTheme();
     static ThemeKind pickStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random);
 
-    RenderContext makeContext(bool focused, bool showTitle) const;
+    RenderContext makeContext(bool focused, bool showTitle, bool panelFillPrepainted = false) const;
     WidgetRendering& widget(WidgetKind kind);
     // Refreshed once per tick and per redraw; every context of a frame reads
     // the same record.
@@ -96,6 +96,8 @@ private:
     static ThemeKind drawStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random);
     void refreshEffects();
     std::uint64_t backgroundKey(const gfx::Rect& rect) const;
+    // The slot's fill is part of the cached background this frame.
+    bool fillPrepainted(const PanelSlot& slot) const;
 
     RandomSource& m_random;
     SettingsStore& m_settings;

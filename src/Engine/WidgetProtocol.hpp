@@ -38,6 +38,10 @@ struct RenderContext {
     std::string_view statusPhrase {};
     const ScenarioEffects& effects = ScenarioEffects::idle();
     bool showTitle = true; // always true in update calls
+    // The panel's fill (panel chrome or terminal frame) is already on the
+    // canvas: the engine keeps the fills of a layout in its cached
+    // background, since they change only with the layout and the theme.
+    bool panelFillPrepainted = false;
 };
 
 // One long-lived widget per kind, owned by the engine and kept across layouts

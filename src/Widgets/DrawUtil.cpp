@@ -71,17 +71,22 @@ void drawCornerBrackets(Canvas& canvas, const Rect& r0, Color color, double n)
     canvas.stroke(p);
 }
 
-void drawTerminalChrome(Canvas& canvas, const Rect& r, TerminalChromeStyle style, const ThemePalette& theme,
-    UrgencyLevel urgency)
+void drawTerminalFill(Canvas& canvas, const Rect& r, TerminalChromeStyle style, const ThemePalette& theme)
 {
-    Color u = theme.urgencyColor(urgency);
-    Rect inner = r.inset(3, 3);
     double fillAlpha = style == TerminalChromeStyle::filled ? 0.5 : style == TerminalChromeStyle::thinBorder ? 0.28 : 0.22;
-
     Path& fill = scratchPath();
     fill.appendRoundedRect(r, 2, 2);
     canvas.setFillColor(theme.panelFill.withAlpha(fillAlpha));
     canvas.fill(fill);
+}
+
+void drawTerminalChrome(Canvas& canvas, const Rect& r, TerminalChromeStyle style, const ThemePalette& theme,
+    UrgencyLevel urgency, bool fillPrepainted)
+{
+    Color u = theme.urgencyColor(urgency);
+    Rect inner = r.inset(3, 3);
+    if (!fillPrepainted)
+        drawTerminalFill(canvas, r, style, theme);
 
     auto outline = [&](Color c, double width) {
         Path& p = scratchPath();
@@ -135,15 +140,24 @@ UrgencyLevel panelUrgency(WidgetKind kind, const RenderContext& c)
 
 Color panelAccent(WidgetKind kind, const RenderContext& c) { return c.theme.urgencyColor(panelUrgency(kind, c)); }
 
+void drawPanelFill(Canvas& canvas, const Rect& r, const ThemePalette& t)
+{
+    double radius = t.useLCARSChrome ? 10 : 2;
+    Path& p = scratchPath();
+    p.appendRoundedRect(r, radius, radius);
+    canvas.setFillColor(t.panelFill.withAlpha(t.useLCARSChrome ? 0.85 : 0.55));
+    canvas.fill(p);
+}
+
 void drawPanelChrome(Canvas& canvas, const Rect& r, WidgetKind kind, const RenderContext& c)
 {
     const ThemePalette& t = c.theme;
     if (c.showPanelChrome) {
+        if (!c.panelFillPrepainted)
+            drawPanelFill(canvas, r, t);
         double radius = t.useLCARSChrome ? 10 : 2;
         Path& p = scratchPath();
         p.appendRoundedRect(r, radius, radius);
-        canvas.setFillColor(t.panelFill.withAlpha(t.useLCARSChrome ? 0.85 : 0.55));
-        canvas.fill(p);
         if (c.focused) {
             p.setLineWidth(2);
             canvas.setStrokeColor(panelAccent(kind, c).withAlpha(1.0));

@@ -24,7 +24,9 @@ gfx::Color drawColor(gfx::Color c, const ThemePalette* theme = nullptr);
 void drawCornerBrackets(gfx::Canvas& canvas, const gfx::Rect& r, gfx::Color color, double length);
 
 void drawTerminalChrome(gfx::Canvas& canvas, const gfx::Rect& r, TerminalChromeStyle style, const ThemePalette& theme,
-    UrgencyLevel urgency);
+    UrgencyLevel urgency, bool fillPrepainted = false);
+// The fill alone, first step of the terminal frame.
+void drawTerminalFill(gfx::Canvas& canvas, const gfx::Rect& r, TerminalChromeStyle style, const ThemePalette& theme);
 
 // A panel takes part in the running story: the context has a beat, the
 // effects have one, and they name the panel's kind.
@@ -42,5 +44,7 @@ gfx::Color panelAccent(WidgetKind kind, const RenderContext& c);
 // The frame most widgets draw first: a filled, stroked panel when the layout
 // has chrome, corner brackets when it has none but the panel is focused.
 void drawPanelChrome(gfx::Canvas& canvas, const gfx::Rect& r, WidgetKind kind, const RenderContext& c);
+// The fill alone, first step of the panel chrome when the layout has chrome.
+void drawPanelFill(gfx::Canvas& canvas, const gfx::Rect& r, const ThemePalette& theme);
 
 } // namespace glimmer::DrawUtil

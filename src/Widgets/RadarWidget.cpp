@@ -45,8 +45,8 @@ void RadarWidget::setSweep(double angle, const std::vector<Blip>& blips)
 void RadarWidget::update(double d, const RenderContext& c)
 {
     bool inv = DrawUtil::isInvolved(kind(), c);
-    std::optional<ScenarioBeat> mode = inv ? c.scenarioBeat : std::nullopt;
-    bool peak = mode == ScenarioBeat::peak;
+    bool peak = inv && c.scenarioBeat == ScenarioBeat::peak;
+    bool clear = inv && c.scenarioBeat == ScenarioBeat::clear;
 
     double speed = peak ? 1.4 : inv ? 0.9 : 0.55; // radians per second
     m_lastAngle = m_angle;
@@ -66,7 +66,7 @@ void RadarWidget::update(double d, const RenderContext& c)
         }
     }
 
-    if (!inv || mode == ScenarioBeat::clear) {
+    if (!inv || clear) {
         if (m_blips.size() > 7)
             m_blips.resize(6);
     } else if (peak && m_blips.size() <= 9 && m_random.uniform(0, 1) < 0.35 * d) {

@@ -236,7 +236,7 @@ void TerminalWidget::draw(Canvas& canvas, const Rect& in, const RenderContext& c
     const Rect r = in.standardized();
     const ThemePalette& theme = context.theme;
     const UrgencyLevel urgency = DrawUtil::panelUrgency(WidgetKind::terminal, context);
-    DrawUtil::drawTerminalChrome(canvas, r, context.terminalChrome, theme, urgency);
+    DrawUtil::drawTerminalChrome(canvas, r, context.terminalChrome, theme, urgency, context.panelFillPrepainted);
 
     if (context.showTitle) {
         bool involved = DrawUtil::isInvolved(WidgetKind::terminal, context);

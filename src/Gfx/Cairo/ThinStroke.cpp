@@ -89,6 +89,7 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, int surfa
     // than a pixel never cover one fully.
     const double reach = width / 2 + 0.5;
     const double peak = std::min(width, 1.0);
+    const double reach2 = reach * reach;
     int left = std::max(0, static_cast<int>(std::floor(minX - reach)));
     int top = std::max(0, static_cast<int>(std::floor(minY - reach)));
     int right = std::min(surfaceWidth, static_cast<int>(std::ceil(maxX + reach)));
@@ -112,6 +113,7 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, int surfa
         double dx = bx - ax, dy = by - ay;
         double len2 = dx * dx + dy * dy;
         double len = std::sqrt(len2);
+        double invLen2 = len2 > 0 ? 1 / len2 : 0;
         int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - reach)));
         int x1 = std::min(w, static_cast<int>(std::ceil(std::max(ax, bx) + reach)));
         int y0 = std::max(0, static_cast<int>(std::floor(std::min(ay, by) - reach)));
@@ -121,7 +123,7 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, int surfa
             double cy = py + 0.5;
             for (int px = x0; px < x1; ++px) {
                 double cx = px + 0.5;
-                double t = len2 > 0 ? ((cx - ax) * dx + (cy - ay) * dy) / len2 : 0.0;
+                double t = len2 > 0 ? ((cx - ax) * dx + (cy - ay) * dy) * invLen2 : 0.0;
                 double coverage;
                 if (len > 0 && ((t < 0 && capStart) || (t > 1 && capEnd))) {
                     // Past an open end: the stroke stops square at the end point.
@@ -131,7 +133,10 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, int surfa
                 } else {
                     t = std::clamp(t, 0.0, 1.0);
                     double ex = cx - (ax + t * dx), ey = cy - (ay + t * dy);
-                    coverage = std::clamp(reach - std::sqrt(ex * ex + ey * ey), 0.0, peak);
+                    double d2 = ex * ex + ey * ey;
+                    if (d2 >= reach2)
+                        continue; // most of a steep segment's box is out of reach
+                    coverage = std::clamp(reach - std::sqrt(d2), 0.0, peak);
                 }
                 if (coverage <= 0)
                     continue;
