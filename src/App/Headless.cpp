@@ -20,18 +20,35 @@ std::string formatMs(double ms)
     std::snprintf(buf, sizeof buf, "%.3f", ms);
     return buf;
 }
+
+// A headless run with an image of its size to draw into.
+struct HeadlessFrame {
+    explicit HeadlessFrame(const Options& o)
+        : run(o)
+        , image(run.width, run.height)
+        , canvas(image.surface(), text)
+    {
+    }
+    bool ready(std::ostream& err) const
+    {
+        if (!image.ok())
+            err << "glimmerdeck: cannot make a " << run.width << "x" << run.height << " image\n";
+        return image.ok();
+    }
+
+    HeadlessRun run;
+    gfx::ImageSurface image;
+    gfx::TextRenderer text;
+    gfx::CairoCanvas canvas;
+};
 }
 
 int runSnapshot(const Options& o, std::ostream& out, std::ostream& err)
 {
-    HeadlessRun run(o);
-    gfx::ImageSurface image(run.width, run.height);
-    if (!image.ok()) {
-        err << "glimmerdeck: cannot make a " << run.width << "x" << run.height << " image\n";
+    HeadlessFrame frame(o);
+    if (!frame.ready(err))
         return 1;
-    }
-    gfx::TextRenderer text;
-    gfx::CairoCanvas canvas(image.surface(), text);
+    auto& [run, image, text, canvas] = frame;
     auto draw = [&] {
         canvas.beginFrame(run.height, 1);
         run.view->draw(canvas);
@@ -61,14 +78,10 @@ int runSnapshot(const Options& o, std::ostream& out, std::ostream& err)
 
 int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
 {
-    HeadlessRun run(o);
-    gfx::ImageSurface image(run.width, run.height);
-    if (!image.ok()) {
-        err << "glimmerdeck: cannot make a " << run.width << "x" << run.height << " image\n";
+    HeadlessFrame frame(o);
+    if (!frame.ready(err))
         return 1;
-    }
-    gfx::TextRenderer text;
-    gfx::CairoCanvas canvas(image.surface(), text);
+    auto& [run, image, text, canvas] = frame;
 
     long frames = std::max(1L, HeadlessRun::framesFor(o.duration.value_or(10.0)));
     std::vector<double> ms;

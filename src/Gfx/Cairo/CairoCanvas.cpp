@@ -62,13 +62,7 @@ bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
     bool valid = m_layer && key == m_layerKey && left == m_layerX && top == m_layerY && w == m_layerW && h == m_layerH
         && m_heightPoints == m_layerHeightPoints && m_scale == m_layerScale;
     if (valid) {
-        cairo_save(m_cr);
-        cairo_identity_matrix(m_cr);
-        cairo_new_path(m_cr);
-        cairo_rectangle(m_cr, left, top, w, h);
-        cairo_set_source_surface(m_cr, m_layer, left, top);
-        cairo_fill(m_cr);
-        cairo_restore(m_cr);
+        paintLayer();
         return false;
     }
 
@@ -113,6 +107,11 @@ void CairoCanvas::endCachedLayer()
     cairo_surface_flush(m_layer);
     m_cr = m_mainCr;
     m_mainCr = nullptr;
+    paintLayer();
+}
+
+void CairoCanvas::paintLayer()
+{
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
     cairo_new_path(m_cr);

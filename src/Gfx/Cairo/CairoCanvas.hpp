@@ -56,6 +56,8 @@ private:
         Color stroke = Color::black();
     };
     void appendPath(const Path& p);
+    // Copies the cached layer onto the target at its pixel box.
+    void paintLayer();
 
     cairo_t* m_cr;
     cairo_surface_t* m_target;
