@@ -329,6 +329,10 @@ std::optional<std::string> XScreenSaverFile::withEntry(
     if (!programs) {
         if (!result.empty() && result.back() != '\n')
             result += '\n';
+        // A file ending in a continuation would take our list into its
+        // last line; an empty line ends that line first.
+        if (!lines->empty() && lines->back().continued && lines->back().lastLineBegin == s.size())
+            result += '\n';
         return result + newProgramsResource(entry);
     }
 

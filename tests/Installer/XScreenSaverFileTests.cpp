@@ -49,6 +49,8 @@ const EditCase editCases[] = {
         "lock: True\nprograms: maze -root\\n\\\n" + line + " \\n" },
     { "unterminatedBeforeBlankLine", "programs: maze -root \\\n\nlock: True\n",
         "programs: maze -root \\\n\\n\\\n" + line + " \\n\nlock: True\n" },
+    { "endsInAContinuation", "lock: True\nmode: one \\\n",
+        "lock: True\nmode: one \\\n\nprograms:\t\\\n" + line + " \\n\\\n\n" },
     { "emptyList", "programs:\nmode: one\n", "programs:\\\n" + line + " \\n\nmode: one\n" },
     { "noProgramsNoTrailingNewline", "mode:\tone\nselected:\t0",
         "mode:\tone\nselected:\t0\nprograms:\t\\\n" + line + " \\n\\\n\n" },
