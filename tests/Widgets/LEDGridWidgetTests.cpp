@@ -207,8 +207,8 @@ TEST_F(LEDGridTest, DangerLampsOnlyWhenInvolved)
             w.update(1.0 / 30, c);
             canvas.clear();
             w.draw(canvas, { 0, 0, 300, 160 }, c);
-            for (const auto& op : canvas.opsOf(RecordingCanvas::Kind::fill))
-                n += op.color == theme.danger;
+            for (const auto& op : canvas.ops())
+                n += op.kind == RecordingCanvas::Kind::fill && op.color == theme.danger;
         }
         return n;
     };
