@@ -3,9 +3,14 @@
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/DataStreamWidget.hpp"
+#include "Widgets/HexRingWidget.hpp"
+#include "Widgets/LEDGridWidget.hpp"
+#include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/Wireframe3DWidget.hpp"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +99,8 @@ struct StoryFrames {
             beats[i].beat = order[i];
             beats[i].involvedKinds
                 = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid };
+            for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
+                beats[i].involvedKinds.insert(k);
             beats[i].affectedBarIndex = 7;
         }
     }
@@ -140,6 +147,16 @@ const Panel panels[] = {
     { "radar", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<RadarWidget>(r); } },
     { "statusGrid",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<StatusGridWidget>(r); } },
+    { "wireframe3D",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<Wireframe3DWidget>(r); } },
+    { "hexRing",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<HexRingWidget>(r); } },
+    { "dataStream",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<DataStreamWidget>(r); } },
+    { "progressLadder",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<ProgressLadderWidget>(r); } },
+    { "ledGrid",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LEDGridWidget>(r); } },
 };
 
 bool counterIsLive()
