@@ -3,6 +3,7 @@
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/DataStreamWidget.hpp"
 #include "Widgets/HexRingWidget.hpp"
 #include "Widgets/LEDGridWidget.hpp"
@@ -40,7 +41,8 @@ void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*fact
     if (peak) {
         effects.category = "alert";
         effects.beat = ScenarioBeat::peak;
-        effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid };
+        effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
+            WidgetKind::circuitBoard };
         for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
             effects.involvedKinds.insert(k);
         effects.affectedBarIndex = 9;
@@ -88,6 +90,7 @@ BENCHMARK_CAPTURE(panelFrame, waveform, make<WaveformWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, bars, make<BarsWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, radar, make<RadarWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, statusGrid, make<StatusGridWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, circuitBoard, make<CircuitBoardWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, wireframe3D, make<Wireframe3DWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, hexRing, make<HexRingWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, dataStream, make<DataStreamWidget>)->Apply(sizes);
@@ -148,6 +151,7 @@ BENCHMARK_CAPTURE(panelLogic, waveform, make<WaveformWidget>)->Unit(benchmark::k
 BENCHMARK_CAPTURE(panelLogic, bars, make<BarsWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, radar, make<RadarWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, statusGrid, make<StatusGridWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, circuitBoard, make<CircuitBoardWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, wireframe3D, make<Wireframe3DWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, hexRing, make<HexRingWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, dataStream, make<DataStreamWidget>)->Unit(benchmark::kMicrosecond);

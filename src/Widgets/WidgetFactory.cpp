@@ -1,6 +1,7 @@
 #include "Engine/RandomSource.hpp"
 #include "Engine/WidgetProtocol.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/DataStreamWidget.hpp"
 #include "Widgets/HexRingWidget.hpp"
 #include "Widgets/LEDGridWidget.hpp"
@@ -27,6 +28,8 @@ std::unique_ptr<WidgetRendering> make(WidgetKind kind, RandomSource& random)
         return std::make_unique<StatusGridWidget>(random);
     case WidgetKind::terminal:
         return std::make_unique<TerminalWidget>(random);
+    case WidgetKind::circuitBoard:
+        return std::make_unique<CircuitBoardWidget>(random);
     case WidgetKind::wireframe3D:
         return std::make_unique<Wireframe3DWidget>(random);
     case WidgetKind::hexRing:
