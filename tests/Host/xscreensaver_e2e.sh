@@ -90,7 +90,7 @@ saver_pid() { pgrep -f "^$command --root" | head -n1; }
 saver_running() { [ -n "$(saver_pid)" ]; }
 until_true 10 saver_running || fail "activating did not start the saver"
 pid="$(saver_pid)"
-executable="$(readlink "/proc/$pid/exe")"
+executable="$(readlink "/proc/$pid/exe" 2>/dev/null)" || fail "the saver ended as soon as it started"
 tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^XSCREENSAVER_WINDOW=' || fail "the saver has no XSCREENSAVER_WINDOW"
 
 # The share of the screen in the theme's background colour.
