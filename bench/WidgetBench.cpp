@@ -4,9 +4,14 @@
 #include "Gfx/Cairo/TextRenderer.hpp"
 #include "Widgets/BarsWidget.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
+#include "Widgets/DataStreamWidget.hpp"
+#include "Widgets/HexRingWidget.hpp"
+#include "Widgets/LEDGridWidget.hpp"
+#include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/Wireframe3DWidget.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +43,8 @@ void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*fact
         effects.beat = ScenarioBeat::peak;
         effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
             WidgetKind::circuitBoard };
+        for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
+            effects.involvedKinds.insert(k);
         effects.affectedBarIndex = 9;
     }
     RenderContext c { .time = 0,
@@ -84,6 +91,11 @@ BENCHMARK_CAPTURE(panelFrame, bars, make<BarsWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, radar, make<RadarWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, statusGrid, make<StatusGridWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, circuitBoard, make<CircuitBoardWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, wireframe3D, make<Wireframe3DWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, hexRing, make<HexRingWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, dataStream, make<DataStreamWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, progressLadder, make<ProgressLadderWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, ledGrid, make<LEDGridWidget>)->Apply(sizes);
 
 // The widget's own work alone: update and draw into a canvas that records
 // nothing, so the figure is not the rasteriser's.
@@ -140,5 +152,10 @@ BENCHMARK_CAPTURE(panelLogic, bars, make<BarsWidget>)->Unit(benchmark::kMicrosec
 BENCHMARK_CAPTURE(panelLogic, radar, make<RadarWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, statusGrid, make<StatusGridWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, circuitBoard, make<CircuitBoardWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, wireframe3D, make<Wireframe3DWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, hexRing, make<HexRingWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, dataStream, make<DataStreamWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, progressLadder, make<ProgressLadderWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, ledGrid, make<LEDGridWidget>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

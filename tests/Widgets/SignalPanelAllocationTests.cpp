@@ -4,9 +4,14 @@
 #include "Gfx/Cairo/TextRenderer.hpp"
 #include "Widgets/BarsWidget.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
+#include "Widgets/DataStreamWidget.hpp"
+#include "Widgets/HexRingWidget.hpp"
+#include "Widgets/LEDGridWidget.hpp"
+#include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/Wireframe3DWidget.hpp"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +100,8 @@ struct StoryFrames {
             beats[i].beat = order[i];
             beats[i].involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar,
                 WidgetKind::statusGrid, WidgetKind::circuitBoard };
+            for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
+                beats[i].involvedKinds.insert(k);
             beats[i].affectedBarIndex = 7;
         }
     }
@@ -143,6 +150,16 @@ const Panel panels[] = {
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<StatusGridWidget>(r); } },
     { "circuitBoard",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<CircuitBoardWidget>(r); } },
+    { "wireframe3D",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<Wireframe3DWidget>(r); } },
+    { "hexRing",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<HexRingWidget>(r); } },
+    { "dataStream",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<DataStreamWidget>(r); } },
+    { "progressLadder",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<ProgressLadderWidget>(r); } },
+    { "ledGrid",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LEDGridWidget>(r); } },
 };
 
 bool counterIsLive()
