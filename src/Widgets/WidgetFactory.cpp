@@ -1,8 +1,12 @@
 #include "Engine/RandomSource.hpp"
 #include "Engine/WidgetProtocol.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/BitStreamWidget.hpp"
+#include "Widgets/CascadeBarsWidget.hpp"
+#include "Widgets/LetterRingWidget.hpp"
 #include "Widgets/PlainPanelWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
+#include "Widgets/SchematicWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/TerminalWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
@@ -22,6 +26,14 @@ std::unique_ptr<WidgetRendering> make(WidgetKind kind, RandomSource& random)
         return std::make_unique<StatusGridWidget>(random);
     case WidgetKind::terminal:
         return std::make_unique<TerminalWidget>(random);
+    case WidgetKind::schematic:
+        return std::make_unique<SchematicWidget>(random);
+    case WidgetKind::letterRing:
+        return std::make_unique<LetterRingWidget>(random);
+    case WidgetKind::cascadeBars:
+        return std::make_unique<CascadeBarsWidget>(random);
+    case WidgetKind::bitStream:
+        return std::make_unique<BitStreamWidget>(random);
     default:
         break;
     }
