@@ -3,7 +3,11 @@
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/BitStreamWidget.hpp"
+#include "Widgets/CascadeBarsWidget.hpp"
+#include "Widgets/LetterRingWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
+#include "Widgets/SchematicWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
 
@@ -93,7 +97,8 @@ struct StoryFrames {
             beats[i].category = "alert";
             beats[i].beat = order[i];
             beats[i].involvedKinds
-                = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid };
+                = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
+                      WidgetKind::cascadeBars, WidgetKind::bitStream, WidgetKind::schematic, WidgetKind::letterRing };
             beats[i].affectedBarIndex = 7;
         }
     }
@@ -140,6 +145,14 @@ const Panel panels[] = {
     { "radar", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<RadarWidget>(r); } },
     { "statusGrid",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<StatusGridWidget>(r); } },
+    { "cascadeBars",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<CascadeBarsWidget>(r); } },
+    { "bitStream",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<BitStreamWidget>(r); } },
+    { "schematic",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<SchematicWidget>(r); } },
+    { "letterRing",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LetterRingWidget>(r); } },
 };
 
 bool counterIsLive()
