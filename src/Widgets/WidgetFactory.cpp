@@ -3,6 +3,7 @@
 #include "Widgets/BarsWidget.hpp"
 #include "Widgets/BitStreamWidget.hpp"
 #include "Widgets/CascadeBarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/LetterRingWidget.hpp"
 #include "Widgets/PlainPanelWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
@@ -34,6 +35,8 @@ std::unique_ptr<WidgetRendering> make(WidgetKind kind, RandomSource& random)
         return std::make_unique<CascadeBarsWidget>(random);
     case WidgetKind::bitStream:
         return std::make_unique<BitStreamWidget>(random);
+    case WidgetKind::circuitBoard:
+        return std::make_unique<CircuitBoardWidget>(random);
     default:
         break;
     }

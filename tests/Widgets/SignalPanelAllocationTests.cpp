@@ -5,6 +5,7 @@
 #include "Widgets/BarsWidget.hpp"
 #include "Widgets/BitStreamWidget.hpp"
 #include "Widgets/CascadeBarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/LetterRingWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/SchematicWidget.hpp"
@@ -96,9 +97,9 @@ struct StoryFrames {
         for (int i = 0; i < 4; ++i) {
             beats[i].category = "alert";
             beats[i].beat = order[i];
-            beats[i].involvedKinds
-                = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
-                      WidgetKind::cascadeBars, WidgetKind::bitStream, WidgetKind::schematic, WidgetKind::letterRing };
+            beats[i].involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar,
+                WidgetKind::statusGrid, WidgetKind::cascadeBars, WidgetKind::bitStream, WidgetKind::schematic,
+                WidgetKind::letterRing, WidgetKind::circuitBoard };
             beats[i].affectedBarIndex = 7;
         }
     }
@@ -153,6 +154,8 @@ const Panel panels[] = {
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<SchematicWidget>(r); } },
     { "letterRing",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LetterRingWidget>(r); } },
+    { "circuitBoard",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<CircuitBoardWidget>(r); } },
 };
 
 bool counterIsLive()
