@@ -6,11 +6,16 @@
 #include "Widgets/BitStreamWidget.hpp"
 #include "Widgets/CascadeBarsWidget.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
+#include "Widgets/DataStreamWidget.hpp"
+#include "Widgets/HexRingWidget.hpp"
+#include "Widgets/LEDGridWidget.hpp"
 #include "Widgets/LetterRingWidget.hpp"
+#include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/SchematicWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/Wireframe3DWidget.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +48,8 @@ void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*fact
         effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
             WidgetKind::cascadeBars, WidgetKind::bitStream, WidgetKind::schematic, WidgetKind::letterRing,
             WidgetKind::circuitBoard };
+        for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
+            effects.involvedKinds.insert(k);
         effects.affectedBarIndex = 9;
     }
     RenderContext c { .time = 0,
@@ -93,6 +100,11 @@ BENCHMARK_CAPTURE(panelFrame, bitStream, make<BitStreamWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, schematic, make<SchematicWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, letterRing, make<LetterRingWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, circuitBoard, make<CircuitBoardWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, wireframe3D, make<Wireframe3DWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, hexRing, make<HexRingWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, dataStream, make<DataStreamWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, progressLadder, make<ProgressLadderWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, ledGrid, make<LEDGridWidget>)->Apply(sizes);
 
 // The widget's own work alone: update and draw into a canvas that records
 // nothing, so the figure is not the rasteriser's.
@@ -153,5 +165,10 @@ BENCHMARK_CAPTURE(panelLogic, bitStream, make<BitStreamWidget>)->Unit(benchmark:
 BENCHMARK_CAPTURE(panelLogic, schematic, make<SchematicWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, letterRing, make<LetterRingWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, circuitBoard, make<CircuitBoardWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, wireframe3D, make<Wireframe3DWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, hexRing, make<HexRingWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, dataStream, make<DataStreamWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, progressLadder, make<ProgressLadderWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, ledGrid, make<LEDGridWidget>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -6,11 +6,16 @@
 #include "Widgets/BitStreamWidget.hpp"
 #include "Widgets/CascadeBarsWidget.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
+#include "Widgets/DataStreamWidget.hpp"
+#include "Widgets/HexRingWidget.hpp"
+#include "Widgets/LEDGridWidget.hpp"
 #include "Widgets/LetterRingWidget.hpp"
+#include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/SchematicWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/Wireframe3DWidget.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +105,8 @@ struct StoryFrames {
             beats[i].involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar,
                 WidgetKind::statusGrid, WidgetKind::cascadeBars, WidgetKind::bitStream, WidgetKind::schematic,
                 WidgetKind::letterRing, WidgetKind::circuitBoard };
+            for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
+                beats[i].involvedKinds.insert(k);
             beats[i].affectedBarIndex = 7;
         }
     }
@@ -156,6 +163,16 @@ const Panel panels[] = {
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LetterRingWidget>(r); } },
     { "circuitBoard",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<CircuitBoardWidget>(r); } },
+    { "wireframe3D",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<Wireframe3DWidget>(r); } },
+    { "hexRing",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<HexRingWidget>(r); } },
+    { "dataStream",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<DataStreamWidget>(r); } },
+    { "progressLadder",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<ProgressLadderWidget>(r); } },
+    { "ledGrid",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LEDGridWidget>(r); } },
 };
 
 bool counterIsLive()
