@@ -1,8 +1,13 @@
 #include "Engine/RandomSource.hpp"
 #include "Engine/WidgetProtocol.hpp"
+#include "Widgets/ArraysWidget.hpp"
+#include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/GaugeWidget.hpp"
+#include "Widgets/LCARSRailWidget.hpp"
 #include "Widgets/PlainPanelWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
+#include "Widgets/ScanMapWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/TerminalWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
@@ -22,6 +27,16 @@ std::unique_ptr<WidgetRendering> make(WidgetKind kind, RandomSource& random)
         return std::make_unique<StatusGridWidget>(random);
     case WidgetKind::terminal:
         return std::make_unique<TerminalWidget>(random);
+    case WidgetKind::gauge:
+        return std::make_unique<GaugeWidget>(random);
+    case WidgetKind::arrays:
+        return std::make_unique<ArraysWidget>(random);
+    case WidgetKind::scanMap:
+        return std::make_unique<ScanMapWidget>(random);
+    case WidgetKind::lcarsRail:
+        return std::make_unique<LCARSRailWidget>(random);
+    case WidgetKind::banner:
+        return std::make_unique<BannerWidget>(random);
     default:
         break;
     }

@@ -2,8 +2,13 @@
 #include "Gfx/Cairo/CairoCanvas.hpp"
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
+#include "Widgets/ArraysWidget.hpp"
+#include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/GaugeWidget.hpp"
+#include "Widgets/LCARSRailWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
+#include "Widgets/ScanMapWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
 
@@ -92,8 +97,9 @@ struct StoryFrames {
         for (int i = 0; i < 4; ++i) {
             beats[i].category = "alert";
             beats[i].beat = order[i];
-            beats[i].involvedKinds
-                = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid };
+            beats[i].involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar,
+                WidgetKind::statusGrid, WidgetKind::gauge, WidgetKind::arrays, WidgetKind::scanMap,
+                WidgetKind::lcarsRail, WidgetKind::banner };
             beats[i].affectedBarIndex = 7;
         }
     }
@@ -108,8 +114,11 @@ struct StoryFrames {
         return { .theme = theme,
             .urgency = urgency[phase],
             .focused = true,
+            .scenarioProgress = 0.25 * phase + 0.002 * (f % 100),
+            .bannerText = "SYSTEM ALERT 7F",
             .showPanelChrome = true,
             .scenarioBeat = beats[phase].beat,
+            .scenarioCategory = "alert",
             .statusPhrase = "PRIMARY BUS FAULT",
             .effects = beats[phase],
             .showTitle = showTitle };
@@ -140,6 +149,13 @@ const Panel panels[] = {
     { "radar", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<RadarWidget>(r); } },
     { "statusGrid",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<StatusGridWidget>(r); } },
+    { "gauge", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<GaugeWidget>(r); } },
+    { "arrays", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<ArraysWidget>(r); } },
+    { "scanMap",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<ScanMapWidget>(r); } },
+    { "lcarsRail",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LCARSRailWidget>(r); } },
+    { "banner", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<BannerWidget>(r); } },
 };
 
 bool counterIsLive()
