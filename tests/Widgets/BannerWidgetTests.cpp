@@ -1,6 +1,10 @@
 #include "Engine/RandomSource.hpp"
+#include "Engine/SettingsStore.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "View/GlimmerdeckView.hpp"
 #include "Widgets/BannerWidget.hpp"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +149,57 @@ TEST_F(BannerTest, CriticalStripPulsesCalmlyInALighterDanger)
             }
         }
     }
+}
+
+// A story that focuses the banner gets its strip from the next layout, which
+// here is made because the view changed size mid-story.
+TEST(BannerStrip, AppearsOnALayoutMadeDuringAStoryThatFocusesIt)
+{
+    ManualClock clock { 100 };
+    RandomSource random { 21 };
+    MemorySettingsStore settings;
+    GlimmerdeckView view { gfx::Rect { 0, 0, 1280, 720 }, false, clock, random, settings };
+    auto isBanner = [](const PanelSlot& s) { return s.kind == WidgetKind::banner; };
+    auto hasBanner = [&] { return std::ranges::any_of(view.engine().slots(), isBanner); };
+    view.startAnimation();
+    clock.advance(1.0 / 30);
+    view.animateOneFrame();
+    ASSERT_FALSE(view.engine().slots().empty());
+    EXPECT_FALSE(hasBanner());
+
+    ASSERT_TRUE(view.engine().director().startStory("PowerOverload"));
+    clock.advance(1.0 / 30);
+    view.animateOneFrame();
+    EXPECT_FALSE(hasBanner()); // the story alone does not re-lay the wall
+
+    view.setBounds({ 0, 0, 1920, 1080 });
+    clock.advance(1.0 / 30);
+    view.animateOneFrame();
+    ASSERT_TRUE(hasBanner());
+    const auto& slots = view.engine().slots();
+    gfx::Rect strip = std::ranges::find_if(slots, isBanner)->frame;
+    EXPECT_GT(strip.width, 1800);
+    EXPECT_GT(strip.minY(), 1000);
+    for (const auto& slot : slots) {
+        if (slot.kind != WidgetKind::banner) {
+            EXPECT_LT(slot.frame.maxY(), strip.minY()) << toString(slot.kind);
+        }
+    }
+
+    // Drawn in the rising beat's colour, carrying the story's banner text
+    // (the overlay says it too; the strip's copy is the one inside the strip).
+    gfx::RecordingCanvas canvas;
+    view.draw(canvas);
+    const ThemePalette& theme = view.engine().theme();
+    auto inStrip = [&](const gfx::RecordingCanvas::Op& op) {
+        return op.text == "POWER OVERLOAD" && op.rect.minY() >= strip.minY() && op.rect.maxY() <= strip.maxY();
+    };
+    auto texts = canvas.opsOf(gfx::RecordingCanvas::Kind::textInRect);
+    auto text = std::ranges::find_if(texts, inStrip);
+    ASSERT_NE(text, texts.end());
+    EXPECT_EQ(text->color, theme.background);
+    auto fills = canvas.opsOf(gfx::RecordingCanvas::Kind::fill);
+    EXPECT_TRUE(std::ranges::any_of(fills, [&](const auto& op) {
+        return op.color == theme.warning.withAlpha(0.9) && !op.elements.empty() && op.elements[0].p.y == strip.minY();
+    }));
 }
