@@ -5,6 +5,7 @@
 #include "Widgets/ArraysWidget.hpp"
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/GaugeWidget.hpp"
 #include "Widgets/LCARSRailWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
@@ -41,7 +42,8 @@ void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*fact
         effects.category = "alert";
         effects.beat = ScenarioBeat::peak;
         effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
-            WidgetKind::gauge, WidgetKind::arrays, WidgetKind::scanMap, WidgetKind::lcarsRail, WidgetKind::banner };
+            WidgetKind::gauge, WidgetKind::arrays, WidgetKind::scanMap, WidgetKind::lcarsRail, WidgetKind::banner,
+            WidgetKind::circuitBoard };
         effects.affectedBarIndex = 9;
     }
     RenderContext c { .time = 0,
@@ -109,6 +111,7 @@ void bannerSizes(benchmark::internal::Benchmark* b)
 }
 BENCHMARK_CAPTURE(panelFrame, lcarsRail, make<LCARSRailWidget>)->Apply(railSizes);
 BENCHMARK_CAPTURE(panelFrame, banner, make<BannerWidget>)->Apply(bannerSizes);
+BENCHMARK_CAPTURE(panelFrame, circuitBoard, make<CircuitBoardWidget>)->Apply(sizes);
 
 // The widget's own work alone: update and draw into a canvas that records
 // nothing, so the figure is not the rasteriser's.
@@ -169,5 +172,6 @@ BENCHMARK_CAPTURE(panelLogic, arrays, make<ArraysWidget>)->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(panelLogic, scanMap, make<ScanMapWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, lcarsRail, make<LCARSRailWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, banner, make<BannerWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, circuitBoard, make<CircuitBoardWidget>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Widgets/ArraysWidget.hpp"
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/GaugeWidget.hpp"
 #include "Widgets/LCARSRailWidget.hpp"
 #include "Widgets/PlainPanelWidget.hpp"
@@ -37,6 +38,8 @@ std::unique_ptr<WidgetRendering> make(WidgetKind kind, RandomSource& random)
         return std::make_unique<LCARSRailWidget>(random);
     case WidgetKind::banner:
         return std::make_unique<BannerWidget>(random);
+    case WidgetKind::circuitBoard:
+        return std::make_unique<CircuitBoardWidget>(random);
     default:
         break;
     }

@@ -5,6 +5,7 @@
 #include "Widgets/ArraysWidget.hpp"
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/GaugeWidget.hpp"
 #include "Widgets/LCARSRailWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
@@ -99,7 +100,7 @@ struct StoryFrames {
             beats[i].beat = order[i];
             beats[i].involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar,
                 WidgetKind::statusGrid, WidgetKind::gauge, WidgetKind::arrays, WidgetKind::scanMap,
-                WidgetKind::lcarsRail, WidgetKind::banner };
+                WidgetKind::lcarsRail, WidgetKind::banner, WidgetKind::circuitBoard };
             beats[i].affectedBarIndex = 7;
         }
     }
@@ -156,6 +157,8 @@ const Panel panels[] = {
     { "lcarsRail",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LCARSRailWidget>(r); } },
     { "banner", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<BannerWidget>(r); } },
+    { "circuitBoard",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<CircuitBoardWidget>(r); } },
 };
 
 bool counterIsLive()
