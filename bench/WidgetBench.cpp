@@ -6,12 +6,17 @@
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
+#include "Widgets/DataStreamWidget.hpp"
 #include "Widgets/GaugeWidget.hpp"
+#include "Widgets/HexRingWidget.hpp"
 #include "Widgets/LCARSRailWidget.hpp"
+#include "Widgets/LEDGridWidget.hpp"
+#include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/ScanMapWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/Wireframe3DWidget.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +49,8 @@ void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*fact
         effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
             WidgetKind::gauge, WidgetKind::arrays, WidgetKind::scanMap, WidgetKind::lcarsRail, WidgetKind::banner,
             WidgetKind::circuitBoard };
+        for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
+            effects.involvedKinds.insert(k);
         effects.affectedBarIndex = 9;
     }
     RenderContext c { .time = 0,
@@ -112,6 +119,11 @@ void bannerSizes(benchmark::internal::Benchmark* b)
 BENCHMARK_CAPTURE(panelFrame, lcarsRail, make<LCARSRailWidget>)->Apply(railSizes);
 BENCHMARK_CAPTURE(panelFrame, banner, make<BannerWidget>)->Apply(bannerSizes);
 BENCHMARK_CAPTURE(panelFrame, circuitBoard, make<CircuitBoardWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, wireframe3D, make<Wireframe3DWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, hexRing, make<HexRingWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, dataStream, make<DataStreamWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, progressLadder, make<ProgressLadderWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, ledGrid, make<LEDGridWidget>)->Apply(sizes);
 
 // The widget's own work alone: update and draw into a canvas that records
 // nothing, so the figure is not the rasteriser's.
@@ -173,5 +185,10 @@ BENCHMARK_CAPTURE(panelLogic, scanMap, make<ScanMapWidget>)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(panelLogic, lcarsRail, make<LCARSRailWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, banner, make<BannerWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, circuitBoard, make<CircuitBoardWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, wireframe3D, make<Wireframe3DWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, hexRing, make<HexRingWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, dataStream, make<DataStreamWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, progressLadder, make<ProgressLadderWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, ledGrid, make<LEDGridWidget>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,14 +4,19 @@
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
+#include "Widgets/DataStreamWidget.hpp"
 #include "Widgets/GaugeWidget.hpp"
+#include "Widgets/HexRingWidget.hpp"
 #include "Widgets/LCARSRailWidget.hpp"
+#include "Widgets/LEDGridWidget.hpp"
 #include "Widgets/PlainPanelWidget.hpp"
+#include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/ScanMapWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/TerminalWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/Wireframe3DWidget.hpp"
 
 namespace glimmer::WidgetFactory {
 
@@ -40,6 +45,16 @@ std::unique_ptr<WidgetRendering> make(WidgetKind kind, RandomSource& random)
         return std::make_unique<BannerWidget>(random);
     case WidgetKind::circuitBoard:
         return std::make_unique<CircuitBoardWidget>(random);
+    case WidgetKind::wireframe3D:
+        return std::make_unique<Wireframe3DWidget>(random);
+    case WidgetKind::hexRing:
+        return std::make_unique<HexRingWidget>(random);
+    case WidgetKind::dataStream:
+        return std::make_unique<DataStreamWidget>(random);
+    case WidgetKind::progressLadder:
+        return std::make_unique<ProgressLadderWidget>(random);
+    case WidgetKind::ledGrid:
+        return std::make_unique<LEDGridWidget>(random);
     default:
         break;
     }

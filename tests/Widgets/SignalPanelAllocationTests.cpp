@@ -6,12 +6,17 @@
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
+#include "Widgets/DataStreamWidget.hpp"
 #include "Widgets/GaugeWidget.hpp"
+#include "Widgets/HexRingWidget.hpp"
 #include "Widgets/LCARSRailWidget.hpp"
+#include "Widgets/LEDGridWidget.hpp"
+#include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/ScanMapWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/Wireframe3DWidget.hpp"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,8 @@ struct StoryFrames {
             beats[i].involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar,
                 WidgetKind::statusGrid, WidgetKind::gauge, WidgetKind::arrays, WidgetKind::scanMap,
                 WidgetKind::lcarsRail, WidgetKind::banner, WidgetKind::circuitBoard };
+            for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
+                beats[i].involvedKinds.insert(k);
             beats[i].affectedBarIndex = 7;
         }
     }
@@ -159,6 +166,16 @@ const Panel panels[] = {
     { "banner", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<BannerWidget>(r); } },
     { "circuitBoard",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<CircuitBoardWidget>(r); } },
+    { "wireframe3D",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<Wireframe3DWidget>(r); } },
+    { "hexRing",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<HexRingWidget>(r); } },
+    { "dataStream",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<DataStreamWidget>(r); } },
+    { "progressLadder",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<ProgressLadderWidget>(r); } },
+    { "ledGrid",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LEDGridWidget>(r); } },
 };
 
 bool counterIsLive()
