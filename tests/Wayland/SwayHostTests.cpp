@@ -1,0 +1,161 @@
+#include "HeadlessSway.hpp"
+
+#include "Theme/ThemePalette.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+
+using namespace glimmer;
+using namespace glimmer::test;
+using namespace testing_support;
+
+namespace {
+
+bool eventually(const std::function<bool()>& condition, double seconds = 5)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+bool exitedWith(const std::optional<int>& status, int code)
+{
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+// A sanitizer's leak check at exit takes time that is not the saver's own.
+#ifdef GLIMMER_SANITIZED
+constexpr double exitAllowance = 5; // seconds
+#else
+constexpr double exitAllowance = 1;
+#endif
+
+const std::vector<std::string> seeds { "--theme", "lcars", "--random-seed", "11", "--seed", "7" };
+const ThemePalette lcars = ThemePalette::palette(ThemeKind::lcars);
+
+// Two outputs of different sizes, each of which should get a wall of its own size.
+class SaverOnSway : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sway.ok()) << "sway did not start: " << sway.log();
+        binary = sway.install(GLIMMER_BINARY, "glimmerdeck");
+        suppressions = sway.install(GLIMMER_SOURCE_DIR "/tests/lsan.supp", "lsan.supp");
+    }
+
+    std::unique_ptr<ChildProcess> saver(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), binary);
+        return sway.start(args,
+            { "XDG_CONFIG_HOME=" + sway.dir(), "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0" },
+            errPath());
+    }
+
+    Pixels snapshot(const std::string& size)
+    {
+        TempDir out;
+        std::string png = out.path() + "/reference.png";
+        std::vector<std::string> args { GLIMMER_BINARY, "--snapshot", png, "--size", size, "--at", "0.2" };
+        args.insert(args.end(), seeds.begin(), seeds.end());
+        ChildProcess run(args, { "XDG_CONFIG_HOME=" + out.path(), "WAYLAND_DISPLAY=" });
+        EXPECT_TRUE(exitedWith(run.waitFor(30), 0));
+        return readPng(png);
+    }
+
+    // True once the output shows the wall in a theme, as far as the backdrop tells.
+    bool showsWallIn(const std::string& output, const ThemePalette& theme)
+    {
+        return showsTheWall(sway.screenshot(output), theme);
+    }
+
+    // The headless compositor has a keyboard only while wtype runs, and
+    // clients learn of a new keyboard a round trip later: the key waits
+    // until the saver can have it.
+    bool pressKey() const { return sway.run({ "/usr/bin/wtype", "-s", "300", "x" }); }
+
+    std::string errPath() const { return sway.dir() + "/saver-stderr.txt"; }
+    std::string err() const { return readFile(errPath()); }
+
+    HeadlessSway sway { { "800x600", "640x480" } };
+    std::string binary;
+    std::string suppressions;
+};
+
+TEST_F(SaverOnSway, EachOutputShowsItsOwnWallANewOutputGetsOneAndAKeyEndsIt)
+{
+    const Pixels first = snapshot("800x600");
+    const Pixels second = snapshot("640x480");
+    ASSERT_GT(backdropShare(first, lcars), 0.01) << "the reference shows no background to compare";
+
+    auto run = saver(seeds); // no --wayland: WAYLAND_DISPLAY chooses it
+    for (const auto& [output, reference] :
+        { std::pair { "HEADLESS-1", &first }, std::pair { "HEADLESS-2", &second } }) {
+        double agreement = 0;
+        EXPECT_TRUE(eventually([&] {
+            return (agreement = backdropAgreement(*reference, sway.screenshot(output), lcars)) > 0.97;
+        })) << output
+            << " agrees with the reference frame of its size at " << agreement << "; " << err();
+    }
+
+    ASSERT_TRUE(sway.run({ "/usr/bin/swaymsg", "create_output" }));
+    EXPECT_TRUE(eventually([&] { return showsWallIn("HEADLESS-3", lcars); })) << "the new output shows no wall";
+
+    ASSERT_TRUE(pressKey());
+    auto status = run->waitFor(1 + exitAllowance);
+    ASSERT_TRUE(status) << "still running after a key press";
+    EXPECT_TRUE(exitedWith(status, 0)) << err();
+    EXPECT_EQ(err(), "");
+}
+
+TEST_F(SaverOnSway, EachOutputStartsOnItsOwnTheme)
+{
+    auto run = saver({ "--wayland" });
+    auto themeOf = [&](const char* output) {
+        Pixels shot = sway.screenshot(output);
+        std::optional<ThemeKind> best;
+        double bestShare = 0.01;
+        for (auto kind : allThemeKinds) {
+            double s = backdropShare(shot, ThemePalette::palette(kind));
+            if (s > bestShare) {
+                bestShare = s;
+                best = kind;
+            }
+        }
+        return best;
+    };
+    std::optional<ThemeKind> first, second;
+    EXPECT_TRUE(eventually([&] { return (first = themeOf("HEADLESS-1")) && (second = themeOf("HEADLESS-2")); }))
+        << err();
+    EXPECT_NE(first, second);
+}
+
+TEST_F(SaverOnSway, WithAnIdleTimeItShowsTheWallWhenIdleAndHidesItOnActivity)
+{
+    auto run = saver({ "--wayland-idle", "1", "--theme", "lcars" });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(showsWallIn("HEADLESS-2", lcars)) << "the wall came before the idle time was up";
+    EXPECT_TRUE(eventually([&] { return showsWallIn("HEADLESS-2", lcars); })) << err();
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(pressKey());
+        EXPECT_TRUE(eventually([&] { return !showsWallIn("HEADLESS-1", lcars); }, 0.9))
+            << "the wall stayed after a key, round " << round;
+        EXPECT_FALSE(run->waitFor(0)) << "activity ended the saver instead of hiding the wall: " << err();
+        EXPECT_TRUE(eventually([&] { return showsWallIn("HEADLESS-1", lcars); })) << "no wall after idling again";
+    }
+
+    run->signal(SIGTERM);
+    auto status = run->waitFor(exitAllowance);
+    ASSERT_TRUE(status) << "still running " << exitAllowance << " s after SIGTERM";
+    EXPECT_TRUE(exitedWith(status, 0)) << err();
+}
+
+} // namespace
