@@ -158,4 +158,52 @@ TEST_F(SaverOnSway, WithAnIdleTimeItShowsTheWallWhenIdleAndHidesItOnActivity)
     EXPECT_TRUE(exitedWith(status, 0)) << err();
 }
 
+// The compositor's pointer exists only once the synthetic one has joined,
+// so each script first nudges it onto the wall and lets the saver see it
+// enter.
+struct Gesture {
+    const char* name;
+    std::vector<std::string> pointerSteps; // empty for a key press
+    bool ends;
+};
+
+void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
+
+const Gesture gestures[] = {
+    { "keyPress", {}, true },
+    { "button", { "click" }, true },
+    { "scroll", { "scroll" }, true },
+    { "pointerTravel", { "move", "25", "0" }, true },
+    { "pointerTravelInSmallSteps", { "move", "4", "0", "move", "4", "0", "move", "4", "0" }, true },
+    { "pointerTwitch", { "move", "3", "3", "move", "-2", "1" }, false },
+};
+
+class InputOnTheWall : public SaverOnSway, public ::testing::WithParamInterface<Gesture> { };
+
+TEST_P(InputOnTheWall, EndsTheSaverWithStatusZeroUnlessThePointerBarelyMoved)
+{
+    const Gesture& g = GetParam();
+    auto run = saver({ "--wayland", "--theme", "lcars" });
+    ASSERT_TRUE(eventually([&] { return showsWallIn("HEADLESS-1", lcars); })) << err();
+    if (g.pointerSteps.empty()) {
+        ASSERT_TRUE(pressKey());
+    } else {
+        std::vector<std::string> script { sway.install(GLIMMER_VIRTUAL_POINTER, "virtual-pointer"), "move", "200",
+            "200", "sleep", "300" };
+        script.insert(script.end(), g.pointerSteps.begin(), g.pointerSteps.end());
+        ASSERT_TRUE(sway.run(script));
+    }
+    auto status = run->waitFor(g.ends ? 1 + exitAllowance : 0.5);
+    if (g.ends) {
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_TRUE(exitedWith(status, 0)) << err();
+    } else {
+        EXPECT_FALSE(status) << "ended by a twitch: " << err();
+        EXPECT_TRUE(showsWallIn("HEADLESS-1", lcars));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, InputOnTheWall, ::testing::ValuesIn(gestures),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
