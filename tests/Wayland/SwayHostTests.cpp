@@ -115,6 +115,52 @@ TEST_F(SaverOnSway, EachOutputShowsItsOwnWallANewOutputGetsOneAndAKeyEndsIt)
     EXPECT_EQ(err(), "");
 }
 
+// The share of aligned 2x2 blocks whose pixels differ: none in a picture
+// drawn at half size and doubled by the compositor.
+double detailShare(const Pixels& p)
+{
+    long detailed = 0, all = 0;
+    for (int y = 0; y + 1 < p.height; y += 2)
+        for (int x = 0; x + 1 < p.width; x += 2, ++all) {
+            std::uint32_t c = p.at(x, y);
+            detailed += p.at(x + 1, y) != c || p.at(x, y + 1) != c || p.at(x + 1, y + 1) != c;
+        }
+    return all ? double(detailed) / all : 0;
+}
+
+Pixels doubled(const Pixels& p)
+{
+    Pixels out { p.width * 2, p.height * 2, {} };
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.data.push_back(p.at(x / 2, y / 2));
+    return out;
+}
+
+TEST_F(SaverOnSway, AScaleChangeLaysTheWallOutAgainInPointsAndDrawsItSharp)
+{
+    const Pixels halfSize = doubled(snapshot("320x240"));
+    const Pixels fullSize = snapshot("640x480");
+    auto run = saver(seeds);
+    ASSERT_TRUE(eventually([&] { return backdropAgreement(fullSize, sway.screenshot("HEADLESS-2"), lcars) > 0.97; }))
+        << err();
+    ASSERT_TRUE(sway.run({ "/usr/bin/swaymsg", "output", "HEADLESS-2", "scale", "2" }));
+    // Same pixels, half the points: the 320x240 wall at twice the detail.
+    // Rounded corners, grid lines and text edges drawn sharp differ from a
+    // doubled small picture, hence the looser bound; the old picture would
+    // still agree with the 640x480 wall.
+    double half = 0, full = 0, detail = 0;
+    EXPECT_TRUE(eventually([&] {
+        Pixels shot = sway.screenshot("HEADLESS-2");
+        half = backdropAgreement(halfSize, shot, lcars);
+        full = backdropAgreement(fullSize, shot, lcars);
+        detail = detailShare(shot);
+        return half > 0.75 && full < 0.95 && detail > 0.02;
+    })) << "agreement with the 320x240 wall "
+        << half << ", with the 640x480 one " << full << ", detail " << detail << "; " << err();
+    EXPECT_FALSE(run->waitFor(0)) << err();
+}
+
 TEST_F(SaverOnSway, EachOutputStartsOnItsOwnTheme)
 {
     auto run = saver({ "--wayland" });
