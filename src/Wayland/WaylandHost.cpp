@@ -247,16 +247,15 @@ void WaylandHost::runFrames(double now)
 
 bool WaylandHost::dispatch(double now)
 {
+    // Events already queued come first: they may change what is due.
+    if (wl_display_prepare_read(m_display) != 0)
+        return wl_display_dispatch_pending(m_display) < 0 ? connectionLost() : true;
     // Sleep until the compositor speaks, a signal comes, or the next frame
     // of a screen that may draw is due.
     std::optional<double> wait;
     for (const auto& screen : m_screens)
         if (screen->ready())
             wait = std::min(wait.value_or(1e9), std::max(0.0, screen->nextDue() - now));
-
-    while (wl_display_prepare_read(m_display) != 0)
-        if (wl_display_dispatch_pending(m_display) < 0)
-            return connectionLost();
     if (wl_display_flush(m_display) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(m_display);
         return connectionLost();

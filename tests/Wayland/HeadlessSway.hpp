@@ -3,6 +3,7 @@
 #include "Processes.hpp"
 #include "Support/WallPixels.hpp"
 
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ public:
         const std::string& stderrPath = {}) const;
     // Runs a client to the end: true when it exited with status 0 in time.
     bool run(const std::vector<std::string>& argv, double seconds = 10) const;
+    // Kills the compositor outright, as a crash would.
+    void crash() { m_sway->signal(SIGKILL); }
     // One output's picture, empty when it cannot be taken.
     testing_support::Pixels screenshot(const std::string& output) const;
 

@@ -204,6 +204,17 @@ TEST_F(SaverOnSway, WithAnIdleTimeItShowsTheWallWhenIdleAndHidesItOnActivity)
     EXPECT_TRUE(exitedWith(status, 0)) << err();
 }
 
+TEST_F(SaverOnSway, ALostCompositorEndsItWithAMessageAndStatusOne)
+{
+    auto run = saver({ "--wayland", "--theme", "lcars" });
+    ASSERT_TRUE(eventually([&] { return showsWallIn("HEADLESS-1", lcars); })) << err();
+    sway.crash();
+    auto status = run->waitFor(2 + exitAllowance);
+    ASSERT_TRUE(status) << "still running without its compositor";
+    EXPECT_TRUE(exitedWith(status, 1));
+    EXPECT_TRUE(err().starts_with("glimmerdeck: lost the connection to the Wayland compositor")) << err();
+}
+
 // The compositor's pointer exists only once the synthetic one has joined,
 // so each script first nudges it onto the wall and lets the saver see it
 // enter.
