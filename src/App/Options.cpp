@@ -34,7 +34,8 @@ const std::vector<OptionSpec>& optionTable()
         { "wayland-idle", "SECONDS",
             "on Wayland, be the whole screen saver: show the wall after SECONDS of idle time, hide it on activity" },
         { "fps", "", "show frames per second and the share of each frame spent working" },
-        { "scale", "N", "pixels per point (default Xft.dpi / 96, else 2 above 2560 pixels, else 1)" },
+        { "scale", "N",
+            "pixels per point (default the Wayland output's scale or Xft.dpi / 96, else 2 above 2560 pixels, else 1)" },
         { "help", "", "print this help and exit" },
         { "version", "", "print the version and exit" },
     };
