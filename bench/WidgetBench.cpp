@@ -3,6 +3,7 @@
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
@@ -35,7 +36,8 @@ void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*fact
     if (peak) {
         effects.category = "alert";
         effects.beat = ScenarioBeat::peak;
-        effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid };
+        effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
+            WidgetKind::circuitBoard };
         effects.affectedBarIndex = 9;
     }
     RenderContext c { .time = 0,
@@ -81,6 +83,7 @@ BENCHMARK_CAPTURE(panelFrame, waveform, make<WaveformWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, bars, make<BarsWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, radar, make<RadarWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, statusGrid, make<StatusGridWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, circuitBoard, make<CircuitBoardWidget>)->Apply(sizes);
 
 // The widget's own work alone: update and draw into a canvas that records
 // nothing, so the figure is not the rasteriser's.
@@ -136,5 +139,6 @@ BENCHMARK_CAPTURE(panelLogic, waveform, make<WaveformWidget>)->Unit(benchmark::k
 BENCHMARK_CAPTURE(panelLogic, bars, make<BarsWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, radar, make<RadarWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, statusGrid, make<StatusGridWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, circuitBoard, make<CircuitBoardWidget>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "App/Headless.hpp"
 #include "App/Options.hpp"
+#include "App/PrintBoard.hpp"
 #include "App/PrintLayout.hpp"
 #include "App/Trace.hpp"
 #include "App/Version.hpp"
@@ -52,6 +53,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
 #endif
     case RunMode::printLayout:
         return runPrintLayout(o, out, err);
+    case RunMode::printBoard:
+        return runPrintBoard(o, out, err);
     case RunMode::trace:
         return runTrace(o, out, err);
     }

@@ -1,6 +1,8 @@
 #include "Installer/FileUtil.hpp"
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,38 +70,72 @@ namespace {
     }
 
     // Writes through `fill`, sets the mode, flushes and renames; the
-    // temporary file is removed on any failure.
-    template <typename Fill> bool writeThenRename(const std::filesystem::path& file, mode_t mode, Fill fill)
+    // temporary file is removed on any failure. Returns 0 or the errno of
+    // the first step that failed.
+    template <typename Fill> int writeThenRename(const std::filesystem::path& file, mode_t mode, Fill fill)
     {
         TempFile temp = makeTemp(file);
         if (temp.fd < 0)
-            return false;
+            return errno;
         Fd out(temp.fd);
-        bool ok = fill(out.get());
+        int error = fill(out.get()) ? 0 : (errno != 0 ? errno : EIO);
         // A copy that could not be made executable fails its start check
         // later, with a clearer message than a copy failure.
         (void)::fchmod(out.get(), mode);
-        ok = ok && ::fsync(out.get()) == 0;
-        ok = out.close() && ok;
-        ok = ok && ::rename(temp.path.c_str(), file.c_str()) == 0;
-        if (!ok)
+        if (error == 0 && ::fsync(out.get()) != 0)
+            error = errno;
+        if (!out.close() && error == 0)
+            error = errno;
+        if (error == 0 && ::rename(temp.path.c_str(), file.c_str()) != 0)
+            error = errno;
+        if (error != 0)
             ::unlink(temp.path.c_str());
-        return ok;
+        return error;
     }
 
 } // namespace
 
+std::string FileUtil::describeError(int error)
+{
+    std::string text = std::strerror(error);
+    if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
 FileUtil::ReadResult FileUtil::readRegularFile(const std::filesystem::path& file)
 {
     ReadResult result;
-    Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
+    // writer that never comes.
+    Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (in.get() < 0) {
-        result.ok = errno == ENOENT;
+        int error = errno;
+        result.ok = error == ENOENT;
+        if (error == EISDIR)
+            result.problem = "it is a folder";
+        else if (!result.ok)
+            result.problem = "it can\u2019t be read (" + describeError(error) + ")";
         return result;
     }
     struct stat st { };
-    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxSettingsSize)
+    if (::fstat(in.get(), &st) != 0) {
+        result.problem = "it can\u2019t be read (" + describeError(errno) + ")";
         return result;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        result.problem = "it is a folder";
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.problem = "it isn\u2019t a regular file";
+        return result;
+    }
+    const std::string tooBig = "it is larger than " + std::to_string(maxSettingsSize / (1024 * 1024)) + " MB";
+    if (st.st_size > maxSettingsSize) {
+        result.problem = tooBig;
+        return result;
+    }
     std::string data;
     char buffer[16384];
     for (;;) {
@@ -107,13 +143,16 @@ FileUtil::ReadResult FileUtil::readRegularFile(const std::filesystem::path& file
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            result.problem = "it can\u2019t be read (" + describeError(errno) + ")";
             return result;
         }
         if (n == 0)
             break;
         data.append(buffer, static_cast<std::size_t>(n));
-        if (data.size() > static_cast<std::size_t>(maxSettingsSize))
+        if (data.size() > static_cast<std::size_t>(maxSettingsSize)) {
+            result.problem = tooBig;
             return result;
+        }
     }
     result.ok = true;
     result.contents = std::move(data);
@@ -121,15 +160,19 @@ FileUtil::ReadResult FileUtil::readRegularFile(const std::filesystem::path& file
     return result;
 }
 
-bool FileUtil::replaceAtomically(const std::filesystem::path& file, std::string_view data, mode_t mode)
+bool FileUtil::replaceAtomically(
+    const std::filesystem::path& file, std::string_view data, mode_t mode, std::string* problem)
 {
-    return writeThenRename(file, mode, [&](int fd) { return writeAll(fd, data.data(), data.size()); });
+    int error = writeThenRename(file, mode, [&](int fd) { return writeAll(fd, data.data(), data.size()); });
+    if (error != 0 && problem)
+        *problem = "it couldn\u2019t be saved (" + describeError(error) + ")";
+    return error == 0;
 }
 
 bool FileUtil::copyAtomically(
     const std::filesystem::path& source, const std::filesystem::path& destination, mode_t mode)
 {
-    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st { };
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
@@ -147,7 +190,7 @@ bool FileUtil::copyAtomically(
             if (!writeAll(fd, buffer, static_cast<std::size_t>(n)))
                 return false;
         }
-    });
+    }) == 0;
 }
 
 } // namespace glimmer::installer

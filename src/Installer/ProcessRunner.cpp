@@ -1,6 +1,8 @@
 #include "Installer/ProcessRunner.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,13 +25,8 @@ namespace {
         return argv;
     }
 
-    int waitForExit(pid_t pid)
+    int decode(int status)
     {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0) {
-            if (errno != EINTR)
-                return -1;
-        }
         if (WIFEXITED(status))
             return WEXITSTATUS(status);
         if (WIFSIGNALED(status))
@@ -37,24 +34,73 @@ namespace {
         return -1;
     }
 
+    int waitForExit(pid_t pid)
+    {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR)
+                return -1;
+        }
+        return decode(status);
+    }
+
+    // Polls rather than blocks, so a child that never ends (a frozen X
+    // server behind it) cannot keep the install waiting. The pause grows
+    // from 1 ms, so quick children cost almost nothing.
+    int waitForExit(pid_t pid, std::chrono::milliseconds limit)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + limit;
+        auto pause = std::chrono::microseconds(1000);
+        for (;;) {
+            int status = 0;
+            pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid)
+                return decode(status);
+            if (done < 0 && errno != EINTR)
+                return -1;
+            auto now = Clock::now();
+            if (now >= deadline) {
+                // The child leads its own process group: whatever it started
+                // goes with it.
+                kill(-pid, SIGKILL);
+                kill(pid, SIGKILL);
+                waitForExit(pid);
+                return ProcessRunner::timedOut;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
+            usleep(static_cast<useconds_t>(std::min(pause, left).count()));
+            pause = std::min(pause * 2, std::chrono::microseconds(20000));
+        }
+    }
+
 } // namespace
 
-int ProcessRunner::run(const std::string& path, const std::vector<std::string>& arguments)
+int ProcessRunner::run(
+    const std::string& path, const std::vector<std::string>& arguments, std::chrono::milliseconds limit)
 {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
-        return -1;
+        return notStarted;
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return notStarted;
+    }
     for (int fd = 0; fd <= 2; ++fd)
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
 
     std::vector<char*> argv = makeArgv(path, arguments);
     pid_t pid = 0;
-    int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    int error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (error != 0)
-        return -1;
-    return waitForExit(pid);
+        return notStarted;
+    return waitForExit(pid, limit);
 }
 
 bool ProcessRunner::launchDetached(const std::string& path, const std::vector<std::string>& arguments)

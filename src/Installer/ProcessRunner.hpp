@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,15 @@ namespace glimmer::installer {
 // so a saver copy being written can never be held open by a child.
 class ProcessRunner {
 public:
-    // Starts the executable with the arguments and waits for it. Returns its
-    // exit status, 128 + the signal when a signal ended it, or -1 when it
-    // could not be started.
-    static int run(const std::string& path, const std::vector<std::string>& arguments);
+    static constexpr int notStarted = -1;
+    static constexpr int timedOut = -2;
+
+    // Starts the executable with the arguments and waits for it, at most
+    // `limit`: a child still running then is killed with everything it
+    // started, and the result is `timedOut`. Otherwise its exit status,
+    // 128 + the signal when a signal ended it, or `notStarted`.
+    static int run(const std::string& path, const std::vector<std::string>& arguments,
+        std::chrono::milliseconds limit = std::chrono::seconds(10));
 
     // Starts a program that outlives the call (a settings window) without
     // leaving a zombie behind. True when the program was started.

@@ -59,7 +59,11 @@ bool SaverInstaller::alreadyInstalled() const
     return !m_paths.home.empty() && fs::exists(fs::symlink_status(destination(), ec));
 }
 
-void SaverInstaller::stopScreensaverHosts() const { ProcessRunner::run(m_paths.screensaverCommand, { "-restart" }); }
+bool SaverInstaller::stopScreensaverHosts() const
+{
+    return ProcessRunner::run(m_paths.screensaverCommand, { "-restart" }, m_paths.childTimeLimit)
+        != ProcessRunner::timedOut;
+}
 
 std::string SaverInstaller::performInstall() const
 {
@@ -67,7 +71,8 @@ std::string SaverInstaller::performInstall() const
     if (!m_paths.saver || !fs::is_regular_file(*m_paths.saver, ec))
         return std::string(texts::missingSaver);
 
-    stopScreensaverHosts();
+    // A daemon that did not answer once is not asked again.
+    bool restartAnswered = stopScreensaverHosts();
 
     const std::string copyFailed(texts::copyFailed);
     if (m_paths.home.empty() || !m_paths.home.is_absolute())
@@ -80,21 +85,24 @@ std::string SaverInstaller::performInstall() const
     fs::create_directories(target.parent_path(), ec);
     if (ec)
         return copyFailed;
-    // A file or link is replaced by the rename itself; only a folder in the
-    // way has to go first.
-    if (fs::is_directory(fs::symlink_status(target, ec))) {
-        fs::remove_all(target, ec);
-        if (ec)
-            return copyFailed;
-    }
+    // A file or link is replaced by the rename itself. A folder there is
+    // someone's, not a copy of ours: it is never deleted.
+    if (fs::is_directory(fs::symlink_status(target, ec)))
+        return texts::destinationIsFolder(target.string());
     if (!FileUtil::copyAtomically(*m_paths.saver, target, 0755))
         return copyFailed;
-    if (!XScreenSaverFile::install(settingsFile(), *entry))
-        return copyFailed;
+    std::string problem;
+    if (!XScreenSaverFile::install(settingsFile(), *entry, &problem))
+        return texts::settingsRefused(
+            settingsFile().string(), problem.empty() ? "it couldn\u2019t be edited safely" : problem);
 
-    if (ProcessRunner::run(target.string(), { "--version" }) != 0)
+    int started = ProcessRunner::run(target.string(), { "--version" }, m_paths.childTimeLimit);
+    if (started == ProcessRunner::timedOut)
+        return texts::startTimedOut(m_paths.childTimeLimit);
+    if (started != 0)
         return std::string(texts::wouldNotStart);
-    stopScreensaverHosts();
+    if (!restartAnswered || !stopScreensaverHosts())
+        return texts::restartTimedOut(m_paths.childTimeLimit);
     return std::string(texts::installed);
 }
 

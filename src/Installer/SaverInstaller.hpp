@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ struct InstallerPaths {
     std::optional<std::filesystem::path> saver; // the copy shipped with the installer
     std::string screensaverCommand = "/usr/bin/xscreensaver-command";
     std::vector<std::string> settingsPrograms { "/usr/bin/xscreensaver-settings", "/usr/bin/xscreensaver-demo" };
+    // How long one tool or the copy's start check may run before it is
+    // stopped: a frozen X server must not hang the installer.
+    std::chrono::milliseconds childTimeLimit = std::chrono::seconds(10);
 
     // $HOME (else the password database) and the saver found beside the
     // running installer.
@@ -35,8 +39,9 @@ public:
 
     bool alreadyInstalled() const;
     // Asks a running XScreenSaver to restart so it picks up the new copy and
-    // the new list; a daemon that is not running is no error.
-    void stopScreensaverHosts() const;
+    // the new list; a daemon that is not running is no error. False when the
+    // request did not finish within the time limit.
+    bool stopScreensaverHosts() const;
     // Copies the saver into place, lists it in ~/.xscreensaver, checks that it
     // starts, and returns the status text.
     std::string performInstall() const;

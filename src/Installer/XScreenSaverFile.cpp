@@ -21,6 +21,17 @@ namespace {
         return std::all_of(s.begin(), s.end(), [](char c) { return isBlankChar(c); });
     }
 
+    void setProblem(std::string* problem, std::string text)
+    {
+        if (problem)
+            *problem = std::move(text);
+    }
+
+    std::string lineAt(std::string_view s, std::size_t offset)
+    {
+        return "line " + std::to_string(1 + std::count(s.begin(), s.begin() + std::min(offset, s.size()), '\n'));
+    }
+
     bool isComment(std::string_view line)
     {
         auto first = line.find_first_not_of(" \t");
@@ -39,7 +50,7 @@ namespace {
 
     // A backslash right before a newline continues the line; an even run of
     // backslashes is escaped backslashes and does not.
-    std::optional<std::vector<LogicalLine>> splitLines(std::string_view s)
+    std::optional<std::vector<LogicalLine>> splitLines(std::string_view s, std::string* problem)
     {
         std::vector<LogicalLine> lines;
         std::size_t i = 0;
@@ -63,8 +74,14 @@ namespace {
                 // A comment that seems to continue reads differently to
                 // different parsers, and a backslash at the very end
                 // continues into nothing.
-                if (lf == std::string_view::npos || (p == line.begin && isComment(s.substr(p, stop - p))))
+                if (lf == std::string_view::npos) {
+                    setProblem(problem, "its last line ends in a backslash that continues into nothing");
                     return std::nullopt;
+                }
+                if (p == line.begin && isComment(s.substr(p, stop - p))) {
+                    setProblem(problem, lineAt(s, p) + " is a comment that ends in a backslash");
+                    return std::nullopt;
+                }
                 line.continued = true;
                 p = lf + 1;
                 line.lastLineBegin = p;
@@ -123,9 +140,41 @@ namespace {
     struct EntryInfo {
         bool blank = true;
         bool ours = false;
-        std::size_t replaceBegin = 0; // raw offsets of the name and command
+        std::size_t replaceBegin = 0; // raw offsets of the name and the command's first word
         std::size_t replaceEnd = 0;
     };
+
+    // One shell word from `j`: quotes and backslashes are taken away in
+    // `word`. Returns where the word ends, or npos for an unclosed quote.
+    std::size_t scanWord(std::string_view text, std::size_t j, std::string& word)
+    {
+        while (j < text.size() && !isBlankChar(text[j])) {
+            char c = text[j];
+            if (c == '\'') {
+                auto close = text.find('\'', j + 1);
+                if (close == std::string_view::npos)
+                    return std::string_view::npos;
+                word.append(text.substr(j + 1, close - j - 1));
+                j = close + 1;
+            } else if (c == '"') {
+                for (++j; j < text.size() && text[j] != '"'; ++j) {
+                    if (text[j] == '\\' && j + 1 < text.size())
+                        ++j;
+                    word.push_back(text[j]);
+                }
+                if (j >= text.size())
+                    return std::string_view::npos;
+                ++j;
+            } else if (c == '\\' && j + 1 < text.size()) {
+                word.push_back(text[j + 1]);
+                j += 2;
+            } else {
+                word.push_back(c);
+                ++j;
+            }
+        }
+        return j;
+    }
 
     // An entry reads: optional "-", optional visual ("GL:"), optional quoted
     // name, command. Continuations inside it are dropped before reading.
@@ -147,9 +196,8 @@ namespace {
             text.push_back(s[i]);
             raw.push_back(i);
         }
-        auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
         auto skipSpace = [&](std::size_t j) {
-            while (j < text.size() && isSpace(text[j]))
+            while (j < text.size() && isBlankChar(text[j]))
                 ++j;
             return j;
         };
@@ -166,7 +214,7 @@ namespace {
             k < text.size() && (std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '-' || text[k] == '_'))
             ++k;
         if (k > j && k < text.size() && text[k] == ':'
-            && (k + 1 == text.size() || isSpace(text[k + 1]) || text[k + 1] == '"'))
+            && (k + 1 == text.size() || isBlankChar(text[k + 1]) || text[k + 1] == '"'))
             j = skipSpace(k + 1);
 
         std::size_t nameBegin = j;
@@ -180,21 +228,23 @@ namespace {
             lastContent = close;
             j = skipSpace(close + 1);
         }
-        std::size_t commandEnd = text.size();
-        while (commandEnd > j && isSpace(text[commandEnd - 1]))
-            --commandEnd;
-        if (commandEnd > j)
-            lastContent = commandEnd - 1;
+        // Only the command's first word (the program) is ours to replace:
+        // flags after it are the user's.
+        std::string word;
+        std::size_t wordEnd = scanWord(text, j, word);
+        if (wordEnd == std::string_view::npos)
+            return std::nullopt;
+        if (wordEnd > j)
+            lastContent = wordEnd - 1;
+        else if (!name)
+            return info; // a lone "-" or visual: no program, nobody's entry
 
         if (name) {
             info.ours = *name == ourName;
         } else {
-            std::string_view word = std::string_view(text).substr(j, commandEnd - j);
-            word = word.substr(0, std::min(word.find_first_of(" \t"), word.size()));
-            if (word.size() >= 2 && (word.front() == '\'' || word.front() == '"') && word.back() == word.front())
-                word = word.substr(1, word.size() - 2);
             auto slash = word.rfind('/');
-            info.ours = (slash == std::string_view::npos ? word : word.substr(slash + 1)) == ourCommand;
+            info.ours = (slash == std::string::npos ? std::string_view(word) : std::string_view(word).substr(slash + 1))
+                == ourCommand;
         }
         info.replaceBegin = raw[nameBegin];
         info.replaceEnd = raw[lastContent] + 1;
@@ -234,14 +284,20 @@ std::optional<std::string> XScreenSaverFile::entryFor(const std::filesystem::pat
 }
 
 std::optional<std::string> XScreenSaverFile::withEntry(
-    const std::optional<std::string>& contents, std::string_view entry)
+    const std::optional<std::string>& contents, std::string_view entry, std::string* problem)
 {
     if (!contents)
         return newProgramsResource(entry);
     std::string_view s = *contents;
-    if (s.find('\0') != std::string_view::npos || s.find('\r') != std::string_view::npos)
+    if (s.find('\0') != std::string_view::npos) {
+        setProblem(problem, "it contains NUL bytes");
         return std::nullopt;
-    auto lines = splitLines(s);
+    }
+    if (s.find('\r') != std::string_view::npos) {
+        setProblem(problem, "it has Windows line endings (CR LF)");
+        return std::nullopt;
+    }
+    auto lines = splitLines(s, problem);
     if (!lines)
         return std::nullopt;
 
@@ -251,14 +307,20 @@ std::optional<std::string> XScreenSaverFile::withEntry(
         std::size_t value = 0;
         std::string_view key = keyOf(s, line, value);
         if (key == "programs") {
-            if (programs)
+            if (programs) {
+                setProblem(problem,
+                    "it sets \u201cprograms\u201d twice (" + lineAt(s, programs->begin) + " and "
+                        + lineAt(s, line.begin) + ")");
                 return std::nullopt;
+            }
             programs = &line;
             valueBegin = value;
         } else if (auto sep = key.find_last_of(".*");
                    sep != std::string_view::npos && key.substr(sep + 1) == "programs") {
             // "*programs" or "xscreensaver.programs": which one wins is
             // not ours to guess.
+            setProblem(problem,
+                lineAt(s, line.begin) + " sets \u201c" + std::string(key) + "\u201d, which may override the list");
             return std::nullopt;
         }
     }
@@ -267,6 +329,10 @@ std::optional<std::string> XScreenSaverFile::withEntry(
     if (!programs) {
         if (!result.empty() && result.back() != '\n')
             result += '\n';
+        // A file ending in a continuation would take our list into its
+        // last line; an empty line ends that line first.
+        if (!lines->empty() && lines->back().continued && lines->back().lastLineBegin == s.size())
+            result += '\n';
         return result + newProgramsResource(entry);
     }
 
@@ -274,17 +340,29 @@ std::optional<std::string> XScreenSaverFile::withEntry(
     std::vector<EntryInfo> infos;
     for (const auto& seg : segments) {
         auto info = readEntry(s, seg);
-        if (!info)
+        if (!info) {
+            // Named by the line the entry's text starts on, past the
+            // continuation that ends the entry before it.
+            std::size_t at = seg.begin;
+            while (at < seg.end
+                && (isBlankChar(s[at]) || s[at] == '\n' || (s[at] == '\\' && at + 1 < seg.end && s[at + 1] == '\n')))
+                ++at;
+            setProblem(problem, lineAt(s, at) + " has an entry with an unclosed quote");
             return std::nullopt;
+        }
         infos.push_back(*info);
     }
 
+    // Our own entry read the same way: its name and program replace the old
+    // ones, its flags go in only with a new entry.
+    auto own = readEntry(entry, Segment { 0, entry.size() });
+    std::string_view head = own ? entry.substr(0, own->replaceEnd) : entry;
     bool found = false;
     for (auto it = infos.rbegin(); it != infos.rend(); ++it) {
         if (!it->ours)
             continue;
         found = true;
-        result.replace(it->replaceBegin, it->replaceEnd - it->replaceBegin, entry);
+        result.replace(it->replaceBegin, it->replaceEnd - it->replaceBegin, head);
     }
     if (found)
         return result;
@@ -303,25 +381,33 @@ std::optional<std::string> XScreenSaverFile::withEntry(
     return result;
 }
 
-bool XScreenSaverFile::install(const std::filesystem::path& file, std::string_view entry)
+bool XScreenSaverFile::install(const std::filesystem::path& file, std::string_view entry, std::string* problem)
 {
     std::error_code ec;
     std::filesystem::path target = file;
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) {
         // A link kept in a dotfiles folder stays a link; its target is edited.
         target = std::filesystem::canonical(file, ec);
-        if (ec)
+        if (ec) {
+            std::error_code readEc;
+            auto to = std::filesystem::read_symlink(file, readEc);
+            setProblem(problem,
+                "it is a link to " + (readEc ? std::string("a file") : to.string()) + ", which can\u2019t be followed ("
+                    + FileUtil::describeError(ec.value()) + ")");
             return false;
+        }
     }
     auto current = FileUtil::readRegularFile(target);
-    if (!current.ok)
+    if (!current.ok) {
+        setProblem(problem, current.problem);
         return false;
-    auto updated = withEntry(current.contents, entry);
+    }
+    auto updated = withEntry(current.contents, entry, problem);
     if (!updated)
         return false;
     if (current.contents == *updated)
         return true;
-    return FileUtil::replaceAtomically(target, *updated, current.contents ? current.mode : 0644);
+    return FileUtil::replaceAtomically(target, *updated, current.contents ? current.mode : 0644, problem);
 }
 
 } // namespace glimmer::installer

@@ -17,15 +17,18 @@ public:
     static std::optional<std::string> entryFor(const std::filesystem::path& saver);
 
     // The new file contents with our entry pointing at `entry`: the entry
-    // there is updated in place (a leading "-" that disables it stays),
-    // otherwise one is added at the end of the list. A missing file
-    // (`contents` empty optional) becomes just the programs entry. Nothing
-    // when the contents cannot be parsed with confidence.
-    static std::optional<std::string> withEntry(const std::optional<std::string>& contents, std::string_view entry);
+    // there gets the new name and path in place, keeping a leading "-" that
+    // disables it and any flags the user gave it; otherwise one is added at
+    // the end of the list. A missing file (`contents` empty optional)
+    // becomes just the programs entry. Nothing when the contents cannot be
+    // parsed with confidence; `problem` then says why ("line 3 ...").
+    static std::optional<std::string> withEntry(
+        const std::optional<std::string>& contents, std::string_view entry, std::string* problem = nullptr);
 
     // Reads the file (following a symbolic link), edits it and replaces it
-    // atomically. False, leaving the file as it was, on any failure.
-    static bool install(const std::filesystem::path& file, std::string_view entry);
+    // atomically. False, leaving the file as it was, on any failure, with
+    // the reason in `problem` when given.
+    static bool install(const std::filesystem::path& file, std::string_view entry, std::string* problem = nullptr);
 };
 
 } // namespace glimmer::installer

@@ -1,6 +1,7 @@
 #include "Engine/RandomSource.hpp"
 #include "Engine/WidgetProtocol.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/PlainPanelWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
@@ -22,6 +23,8 @@ std::unique_ptr<WidgetRendering> make(WidgetKind kind, RandomSource& random)
         return std::make_unique<StatusGridWidget>(random);
     case WidgetKind::terminal:
         return std::make_unique<TerminalWidget>(random);
+    case WidgetKind::circuitBoard:
+        return std::make_unique<CircuitBoardWidget>(random);
     default:
         break;
     }

@@ -76,7 +76,10 @@ TEST(InstallerCli, HeadlessInstallPrintsTheStatusAndExitsByIt)
     writeFile(dir.path() / ".xscreensaver", "programs: a \\n\nprograms: b \\n\n");
     Outcome failed = runInstaller(dir.path().string(), "--install");
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.output, std::string(texts::copyFailed) + "\n");
+    EXPECT_EQ(failed.output,
+        texts::settingsRefused(
+            (dir.path() / ".xscreensaver").string(), "it sets \u201cprograms\u201d twice (line 1 and line 2)")
+            + "\n");
 }
 
 TEST(InstallerCli, HelpVersionAndMistakes)

@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace glimmer::installer;
 using namespace glimmer::installer::test;
@@ -87,8 +95,9 @@ TEST(SaverInstaller, ReplacesAnExistingCopyAndItsEntry)
     f.paths.saver = f.fakeSaver("new copy", 0);
     fs::path copy = f.home / ".local/libexec/glimmerdeck/glimmerdeck";
     writeFile(copy, "old copy");
-    const std::string settings = "lock:\tTrue\nprograms:\t\\\n\t\tmaze -root \\n\\\n"
-                                 "-\t\t\"Glimmerdeck\"  /opt/old/glimmerdeck --root \\n\\\n\nfade:\tFalse\n";
+    const std::string settings
+        = "lock:\tTrue\nprograms:\t\\\n\t\tmaze -root \\n\\\n"
+          "-\t\t\"Glimmerdeck\"  /opt/old/glimmerdeck --root --theme lcars \\n\\\n\nfade:\tFalse\n";
     writeFile(f.home / ".xscreensaver", settings);
 
     SaverInstaller installer(f.paths);
@@ -101,12 +110,17 @@ TEST(SaverInstaller, ReplacesAnExistingCopyAndItsEntry)
     EXPECT_EQ(logLines(f.log),
         (std::vector<std::string> {
             "xscreensaver-command -restart", "saver --version", "xscreensaver-command -restart" }));
+}
 
-    // A folder in the way is removed, as a file would be replaced.
-    fs::remove(copy);
-    fs::create_directories(copy / "junk");
-    EXPECT_EQ(installer.performInstall(), texts::installed);
-    EXPECT_TRUE(fs::is_regular_file(copy));
+TEST(SaverInstaller, RefusesAFolderAtTheDestinationAndKeepsItsContents)
+{
+    InstallFixture f;
+    SaverInstaller installer(f.paths);
+    fs::path copy = installer.destination();
+    writeFile(copy / "notes.txt", "keep me");
+    EXPECT_EQ(installer.performInstall(), texts::destinationIsFolder(copy.string()));
+    EXPECT_EQ(readFile(copy / "notes.txt"), "keep me");
+    EXPECT_FALSE(fs::exists(f.home / ".xscreensaver"));
 }
 
 TEST(SaverInstaller, ACopyThatWillNotStartIsKeptAndHostsStopOnce)
@@ -120,14 +134,117 @@ TEST(SaverInstaller, ACopyThatWillNotStartIsKeptAndHostsStopOnce)
     EXPECT_EQ(logLines(f.log), (std::vector<std::string> { "xscreensaver-command -restart", "saver --version" }));
 }
 
-TEST(SaverInstaller, AnUnreadableSettingsFileIsLeftAloneAndReportedAsACopyFailure)
+namespace {
+
+// Lets a reader blocked opening `fifo` go after a while, so a test of a
+// hang fails instead of hanging; `rescued` tells that it had to.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(fs::path fifo)
+        : m_thread([this, fifo] {
+            std::unique_lock lock(m_mutex);
+            if (m_done.wait_for(lock, std::chrono::seconds(5), [this] { return m_finished; }))
+                return;
+            m_rescued = true;
+            int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        })
+    {
+    }
+    ~FifoWatchdog() { finish(); }
+    bool finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_rescued;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::atomic<bool> m_rescued { false };
+    std::thread m_thread;
+};
+
+struct RefusalCase {
+    const char* name;
+    // Puts the settings file in place under `home`; returns what must stay.
+    std::function<void(const fs::path& home)> arrange;
+    std::string reason;
+    bool needsUnprivileged = false;
+};
+
+} // namespace
+
+TEST(SaverInstaller, RefusedSettingsFilesAreNamedWithTheReasonAndLeftAlone)
 {
-    InstallFixture f;
-    const std::string settings = "programs: maze -root \\n\n*programs: qix -root \\n\n";
-    writeFile(f.home / ".xscreensaver", settings);
-    SaverInstaller installer(f.paths);
-    EXPECT_EQ(installer.performInstall(), texts::copyFailed);
-    EXPECT_EQ(readFile(f.home / ".xscreensaver"), settings);
+    const RefusalCase cases[] = {
+        { "windowsLineEnds",
+            [](const fs::path& h) { writeFile(h / ".xscreensaver", "programs: \\\r\n  maze -root \\n\r\n"); },
+            "it has Windows line endings (CR LF)" },
+        { "nulByte", [](const fs::path& h) { writeFile(h / ".xscreensaver", std::string("lock: True\n\0", 12)); },
+            "it contains NUL bytes" },
+        { "unclosedQuote",
+            [](const fs::path& h) { writeFile(h / ".xscreensaver", "programs: \\\n  \"Maze maze -root \\n\n"); },
+            "line 2 has an entry with an unclosed quote" },
+        { "twoLists",
+            [](const fs::path& h) {
+                writeFile(h / ".xscreensaver", "programs: maze -root \\n\n*programs: qix -root \\n\n");
+            },
+            "line 2 sets \u201c*programs\u201d, which may override the list" },
+        { "folder", [](const fs::path& h) { fs::create_directories(h / ".xscreensaver" / "inside"); },
+            "it is a folder" },
+        { "danglingLink", [](const fs::path& h) { fs::create_symlink(h / "gone" / "xs", h / ".xscreensaver"); },
+            "" /* names the link's target: checked below */ },
+        { "tooBig", [](const fs::path& h) { std::ofstream(h / ".xscreensaver") << std::string(17 * 1024 * 1024, '!'); },
+            "it is larger than 16 MB" },
+        { "fifo", [](const fs::path& h) { ASSERT_EQ(mkfifo((h / ".xscreensaver").c_str(), 0644), 0); },
+            "it isn\u2019t a regular file" },
+        { "linkToFifo",
+            [](const fs::path& h) {
+                ASSERT_EQ(mkfifo((h / "pipe").c_str(), 0644), 0);
+                fs::create_symlink(h / "pipe", h / ".xscreensaver");
+            },
+            "it isn\u2019t a regular file" },
+        { "noPermission",
+            [](const fs::path& h) {
+                writeFile(h / ".xscreensaver", "lock: True\n");
+                chmod((h / ".xscreensaver").c_str(), 0);
+            },
+            "it can\u2019t be read (permission denied)", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUnprivileged && geteuid() == 0)
+            continue; // root reads every file
+        InstallFixture f;
+        c.arrange(f.home);
+        fs::path file = f.home / ".xscreensaver";
+        auto before = fs::symlink_status(file).type();
+        std::string bytes = fs::is_regular_file(file) ? readFile(file) : std::string();
+
+        std::string reason = c.reason;
+        if (reason.empty())
+            reason = "it is a link to " + (f.home / "gone" / "xs").string()
+                + ", which can\u2019t be followed (no such file or directory)";
+        FifoWatchdog watchdog(f.home / "pipe");
+        FifoWatchdog watchdogDirect(file);
+        std::string outcome = SaverInstaller(f.paths).performInstall();
+        EXPECT_FALSE(watchdog.finish() || watchdogDirect.finish()) << "the install waited on a FIFO";
+        EXPECT_EQ(outcome, texts::settingsRefused(file.string(), reason));
+        EXPECT_EQ(fs::symlink_status(file).type(), before);
+        if (before == fs::file_type::regular) {
+            EXPECT_EQ(readFile(file), bytes);
+        }
+        EXPECT_TRUE(fs::is_regular_file(SaverInstaller(f.paths).destination())) << "the copy itself succeeded";
+    }
 }
 
 TEST(SaverInstaller, AHomeThatCannotHoldTheCopyIsACopyFailure)
@@ -140,6 +257,31 @@ TEST(SaverInstaller, AHomeThatCannotHoldTheCopyIsACopyFailure)
     noHome.paths.home.clear();
     EXPECT_EQ(SaverInstaller(noHome.paths).performInstall(), texts::copyFailed);
     EXPECT_FALSE(SaverInstaller(noHome.paths).alreadyInstalled());
+}
+
+TEST(SaverInstaller, ChildrenThatNeverFinishAreStoppedAndReported)
+{
+    using namespace std::chrono_literals;
+    {
+        // xscreensaver-command against a frozen X server.
+        InstallFixture f;
+        f.paths.childTimeLimit = 300ms;
+        writeFile(
+            f.paths.screensaverCommand, "#!/bin/sh\nprintf 'restart\\n' >> '" + f.log.string() + "'\nexec sleep 60\n");
+        EXPECT_EQ(SaverInstaller(f.paths).performInstall(), texts::restartTimedOut(300ms));
+        EXPECT_EQ(logLines(f.log), std::vector<std::string> { "restart" }) << "a daemon that hung is not asked again";
+        EXPECT_TRUE(fs::exists(f.home / ".xscreensaver"));
+    }
+    {
+        // A copy whose --version never returns.
+        InstallFixture f;
+        f.paths.childTimeLimit = 300ms;
+        f.paths.saver = f.dir.path() / "ship" / "glimmerdeck";
+        writeFile(*f.paths.saver, "#!/bin/sh\nexec sleep 60\n");
+        fs::permissions(*f.paths.saver, fs::perms(0755));
+        EXPECT_EQ(SaverInstaller(f.paths).performInstall(), texts::startTimedOut(300ms));
+        EXPECT_EQ(logLines(f.log), std::vector<std::string> { "xscreensaver-command -restart" });
+    }
 }
 
 TEST(SaverInstaller, OpensTheFirstSettingsProgramThatStarts)
@@ -180,8 +322,23 @@ TEST(ProcessRunner, ReportsExitStatusSignalsAndLaunchFailures)
     EXPECT_EQ(ProcessRunner::run(makeStandIn(dir.path(), "fails", log, 3), {}), 3);
     EXPECT_EQ(logLines(log), (std::vector<std::string> { "ok a b c", "fails " }));
     EXPECT_EQ(ProcessRunner::run("/bin/sh", { "-c", "kill -TERM $$" }), 128 + SIGTERM);
-    EXPECT_EQ(ProcessRunner::run("/nonexistent/tool", {}), -1);
+    EXPECT_EQ(ProcessRunner::run("/nonexistent/tool", {}), ProcessRunner::notStarted);
     EXPECT_FALSE(ProcessRunner::launchDetached("/nonexistent/tool", {}));
+}
+
+TEST(ProcessRunner, StopsAChildAndWhatItStartedAtTheTimeLimit)
+{
+    TempDir dir;
+    auto pidFile = dir.path() / "pid";
+    EXPECT_EQ(ProcessRunner::run("/bin/sh", { "-c", "sleep 60 & echo $! > '" + pidFile.string() + "'; wait" },
+                  std::chrono::milliseconds(300)),
+        ProcessRunner::timedOut);
+    std::string pid = readFile(pidFile);
+    ASSERT_FALSE(pid.empty());
+    pid.pop_back();
+    // Gone, or a zombie waiting for init to reap it: not running either way.
+    std::string stat = readFile("/proc/" + pid + "/stat");
+    EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
 }
 
 TEST(InstallerPaths, FindsTheSaverBesideTheInstallerOrInLibexec)

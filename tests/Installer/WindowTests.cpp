@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,8 +90,8 @@ private:
             dup2(null, 1);
             dup2(null, 2);
             dup2(fds[1], 3);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", "3", "-noreset", "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                nullptr);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", "3", "-noreset", "-screen", "0", "800x600x24",
+                "-nolisten", "tcp", nullptr);
             _exit(127);
         }
         close(fds[1]);
@@ -265,4 +266,20 @@ TEST(InstallerWindow, ReturnInstallsAndTheStatusLineShowsTheOutcome)
     EXPECT_EQ(second.outcome, texts::installed);
     EXPECT_EQ(second.buttonTitle, texts::installAgain);
     EXPECT_TRUE(second.quitByKey);
+
+    // A settings file the installer will not edit is named, with the reason.
+    fs::path settings = paths.home / ".xscreensaver";
+    fs::remove(settings);
+    ASSERT_EQ(mkfifo(settings.c_str(), 0644), 0);
+    Round refused = runRound(paths, keyboard, false);
+    EXPECT_EQ(refused.outcome, texts::settingsRefused(settings.string(), "it isn\u2019t a regular file"));
+    EXPECT_EQ(refused.buttonTitle, texts::installAgain);
+
+    // A tool that never finishes is stopped at the time limit, and said so.
+    fs::remove(settings);
+    paths.childTimeLimit = std::chrono::milliseconds(300);
+    writeFile(paths.screensaverCommand, "#!/bin/sh\nexec sleep 60\n");
+    Round hung = runRound(paths, keyboard, false);
+    EXPECT_EQ(hung.outcome, texts::restartTimedOut(paths.childTimeLimit));
+    EXPECT_TRUE(hung.quitByKey);
 }

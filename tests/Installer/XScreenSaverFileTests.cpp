@@ -10,7 +10,8 @@ using namespace glimmer::installer::test;
 
 namespace {
 
-const std::string entry = "\"Glimmerdeck\"  /home/u/.local/libexec/glimmerdeck/glimmerdeck --root";
+const std::string head = "\"Glimmerdeck\"  /home/u/.local/libexec/glimmerdeck/glimmerdeck";
+const std::string entry = head + " --root";
 const std::string line = "\t\t\t\t" + entry;
 
 // As the settings app writes the file: settings, the list with every entry
@@ -34,6 +35,7 @@ struct EditCase {
     const char* name;
     std::optional<std::string> before;
     std::optional<std::string> after; // nothing: the file cannot be read with confidence
+    std::string problem = {}; // what the user is told when it cannot
 };
 
 const EditCase editCases[] = {
@@ -47,6 +49,8 @@ const EditCase editCases[] = {
         "lock: True\nprograms: maze -root\\n\\\n" + line + " \\n" },
     { "unterminatedBeforeBlankLine", "programs: maze -root \\\n\nlock: True\n",
         "programs: maze -root \\\n\\n\\\n" + line + " \\n\nlock: True\n" },
+    { "endsInAContinuation", "lock: True\nmode: one \\\n",
+        "lock: True\nmode: one \\\n\nprograms:\t\\\n" + line + " \\n\\\n\n" },
     { "emptyList", "programs:\nmode: one\n", "programs:\\\n" + line + " \\n\nmode: one\n" },
     { "noProgramsNoTrailingNewline", "mode:\tone\nselected:\t0",
         "mode:\tone\nselected:\t0\nprograms:\t\\\n" + line + " \\n\\\n\n" },
@@ -56,10 +60,17 @@ const EditCase editCases[] = {
         "programs:\t\\\n\t\tmaze -root \\n\\\n-\t\t\t\t" + entry + "\t\\n\\\n\t\tqix -root \\n\\\n\n" },
     { "unnamedOldPathWithVisual",
         "programs: \\\n  default: /usr/local/bin/glimmerdeck -root   \\n\\\n  maze -root \\n\n",
-        "programs: \\\n  default: " + entry + "   \\n\\\n  maze -root \\n\n" },
+        "programs: \\\n  default: " + head + " -root   \\n\\\n  maze -root \\n\n" },
     { "entrySpanningAContinuation",
         "programs: \\\n  \"Glimmerdeck\" /old/glimmerdeck \\\n     --root \\n\\\n  maze -root \\n\n",
-        "programs: \\\n  " + entry + " \\n\\\n  maze -root \\n\n" },
+        "programs: \\\n  " + head + " \\\n     --root \\n\\\n  maze -root \\n\n" },
+    { "userFlagsKept", "programs: \\\n  \"Glimmerdeck\"  /opt/old/glimmerdeck --root --theme phosphor --fps \\n\n",
+        "programs: \\\n  " + head + " --root --theme phosphor --fps \\n\n" },
+    { "quotedOldPathWithSpaces",
+        "programs: \\\n  \"Glimmerdeck\"  '/home/Ann Lee/it'\\''s/glimmerdeck' --root --scale 2 \\n\n",
+        "programs: \\\n  " + head + " --root --scale 2 \\n\n" },
+    { "loneDashEntry", "programs: \\\n  - \\n\\\n  maze -root \\n\n",
+        "programs: \\\n  - \\n\\\n  maze -root \\n\\\n" + line + " \\n\n" },
     { "commentsAndOtherHacks",
         "# my settings\n! old style comment with programs: in it\nprograms: \\\n"
         "  \"Glimmerdeck (lcars)\" glimmerdeck --root --theme lcars \\n\\\n"
@@ -68,14 +79,22 @@ const EditCase editCases[] = {
         "  \"Glimmerdeck (lcars)\" glimmerdeck --root --theme lcars \\n\\\n"
         "  glimmerdeck-clock -root \\n\\\n  xmountains -root \\\\n \\n\\\n"
             + line + " \\n\\\n\n# end\n" },
-    { "twoProgramsResources", "programs: maze -root \\n\nprograms: qix -root \\n\n", std::nullopt },
-    { "aliasedProgramsResource", "*programs: maze -root \\n\n", std::nullopt },
-    { "qualifiedProgramsResource", "xscreensaver.programs: maze -root \\n\n", std::nullopt },
-    { "windowsLineEnds", "programs: \\\r\n  maze -root \\n\r\n", std::nullopt },
-    { "backslashAtEndOfFile", "programs: \\\n  maze -root \\n\\", std::nullopt },
-    { "commentThatSeemsToContinue", "# \\\nprograms: maze -root \\n\n", std::nullopt },
-    { "unclosedName", "programs: \\\n  \"Maze maze -root \\n\n", std::nullopt },
-    { "nulByte", std::string("lock: True\n\0\n", 13), std::nullopt },
+    { "twoProgramsResources", "programs: maze -root \\n\nprograms: qix -root \\n\n", std::nullopt,
+        "it sets \u201cprograms\u201d twice (line 1 and line 2)" },
+    { "aliasedProgramsResource", "lock: True\n*programs: maze -root \\n\n", std::nullopt,
+        "line 2 sets \u201c*programs\u201d, which may override the list" },
+    { "qualifiedProgramsResource", "xscreensaver.programs: maze -root \\n\n", std::nullopt,
+        "line 1 sets \u201cxscreensaver.programs\u201d, which may override the list" },
+    { "windowsLineEnds", "programs: \\\r\n  maze -root \\n\r\n", std::nullopt, "it has Windows line endings (CR LF)" },
+    { "backslashAtEndOfFile", "programs: \\\n  maze -root \\n\\", std::nullopt,
+        "its last line ends in a backslash that continues into nothing" },
+    { "commentThatSeemsToContinue", "lock: True\n# \\\nprograms: maze -root \\n\n", std::nullopt,
+        "line 2 is a comment that ends in a backslash" },
+    { "unclosedName", "programs: \\\n  maze -root \\n\\\n  \"Maze maze -root \\n\n", std::nullopt,
+        "line 3 has an entry with an unclosed quote" },
+    { "unclosedQuoteInProgram", "programs: \\\n  'maze -root \\n\n", std::nullopt,
+        "line 2 has an entry with an unclosed quote" },
+    { "nulByte", std::string("lock: True\n\0\n", 13), std::nullopt, "it contains NUL bytes" },
 };
 
 void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
@@ -87,19 +106,21 @@ class XScreenSaverEdit : public testing::TestWithParam<EditCase> { };
 TEST_P(XScreenSaverEdit, KeepsEveryOtherByteAndOneEntry)
 {
     const EditCase& c = GetParam();
-    auto after = XScreenSaverFile::withEntry(c.before, entry);
+    std::string problem;
+    auto after = XScreenSaverFile::withEntry(c.before, entry, &problem);
     ASSERT_EQ(after.has_value(), c.after.has_value());
+    EXPECT_EQ(problem, c.problem);
     if (!after)
         return;
     EXPECT_EQ(*after, *c.after);
     // Installing again changes nothing and adds nothing.
     EXPECT_EQ(XScreenSaverFile::withEntry(after, entry), after);
     // A new location replaces the old one in place.
-    std::string moved = "\"Glimmerdeck\"  /srv/home/u/.local/libexec/glimmerdeck/glimmerdeck --root";
-    auto relocated = XScreenSaverFile::withEntry(after, moved);
+    std::string movedHead = "\"Glimmerdeck\"  /srv/home/u/.local/libexec/glimmerdeck/glimmerdeck";
+    auto relocated = XScreenSaverFile::withEntry(after, movedHead + " --root");
     ASSERT_TRUE(relocated);
     std::string expected = *after;
-    expected.replace(expected.find(entry), entry.size(), moved);
+    expected.replace(expected.find(head), head.size(), movedHead);
     EXPECT_EQ(*relocated, expected);
 }
 

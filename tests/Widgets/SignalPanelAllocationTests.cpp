@@ -3,6 +3,7 @@
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
@@ -92,8 +93,8 @@ struct StoryFrames {
         for (int i = 0; i < 4; ++i) {
             beats[i].category = "alert";
             beats[i].beat = order[i];
-            beats[i].involvedKinds
-                = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid };
+            beats[i].involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar,
+                WidgetKind::statusGrid, WidgetKind::circuitBoard };
             beats[i].affectedBarIndex = 7;
         }
     }
@@ -140,6 +141,8 @@ const Panel panels[] = {
     { "radar", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<RadarWidget>(r); } },
     { "statusGrid",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<StatusGridWidget>(r); } },
+    { "circuitBoard",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<CircuitBoardWidget>(r); } },
 };
 
 bool counterIsLive()
