@@ -216,8 +216,9 @@ TEST_F(SaverOnSway, ALostCompositorEndsItWithAMessageAndStatusOne)
 }
 
 // The compositor's pointer exists only once the synthetic one has joined,
-// so each script first nudges it onto the wall and lets the saver see it
-// enter.
+// and the saver learns of it a round trip later. So each script waits,
+// nudges the pointer by a pixel (the saver sees it enter, wherever that
+// is) and waits again before the gesture.
 struct Gesture {
     const char* name;
     std::vector<std::string> pointerSteps; // empty for a key press
@@ -245,8 +246,8 @@ TEST_P(InputOnTheWall, EndsTheSaverWithStatusZeroUnlessThePointerBarelyMoved)
     if (g.pointerSteps.empty()) {
         ASSERT_TRUE(pressKey());
     } else {
-        std::vector<std::string> script { sway.install(GLIMMER_VIRTUAL_POINTER, "virtual-pointer"), "move", "200",
-            "200", "sleep", "300" };
+        std::vector<std::string> script { sway.install(GLIMMER_VIRTUAL_POINTER, "virtual-pointer"), "sleep", "300",
+            "move", "1", "1", "sleep", "300" };
         script.insert(script.end(), g.pointerSteps.begin(), g.pointerSteps.end());
         ASSERT_TRUE(sway.run(script));
     }
