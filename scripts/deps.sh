@@ -12,6 +12,10 @@ packages=(
   xvfb xauth x11-utils xscreensaver imagemagick procps util-linux
   libgtkmm-4.0-dev
   libwayland-dev wayland-protocols plasma-wayland-protocols
+  # The Debian package: dependencies from the binaries (dpkg-dev, file),
+  # and its test (lintian).
+  dpkg-dev file
+  lintian
 )
 if [ "${1:-}" = "--test" ]; then
   # The Wayland host's tests: a headless compositor, screenshots and typing.
