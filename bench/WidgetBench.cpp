@@ -5,15 +5,19 @@
 #include "Widgets/ArraysWidget.hpp"
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/BitStreamWidget.hpp"
+#include "Widgets/CascadeBarsWidget.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/DataStreamWidget.hpp"
 #include "Widgets/GaugeWidget.hpp"
 #include "Widgets/HexRingWidget.hpp"
 #include "Widgets/LCARSRailWidget.hpp"
 #include "Widgets/LEDGridWidget.hpp"
+#include "Widgets/LetterRingWidget.hpp"
 #include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/ScanMapWidget.hpp"
+#include "Widgets/SchematicWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
 #include "Widgets/Wireframe3DWidget.hpp"
@@ -47,6 +51,7 @@ void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*fact
         effects.category = "alert";
         effects.beat = ScenarioBeat::peak;
         effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
+            WidgetKind::cascadeBars, WidgetKind::bitStream, WidgetKind::schematic, WidgetKind::letterRing,
             WidgetKind::gauge, WidgetKind::arrays, WidgetKind::scanMap, WidgetKind::lcarsRail, WidgetKind::banner,
             WidgetKind::circuitBoard };
         for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
@@ -96,6 +101,10 @@ BENCHMARK_CAPTURE(panelFrame, waveform, make<WaveformWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, bars, make<BarsWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, radar, make<RadarWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, statusGrid, make<StatusGridWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, cascadeBars, make<CascadeBarsWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, bitStream, make<BitStreamWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, schematic, make<SchematicWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, letterRing, make<LetterRingWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, gauge, make<GaugeWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, arrays, make<ArraysWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, scanMap, make<ScanMapWidget>)->Apply(sizes);
@@ -179,6 +188,10 @@ BENCHMARK_CAPTURE(panelLogic, waveform, make<WaveformWidget>)->Unit(benchmark::k
 BENCHMARK_CAPTURE(panelLogic, bars, make<BarsWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, radar, make<RadarWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, statusGrid, make<StatusGridWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, cascadeBars, make<CascadeBarsWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, bitStream, make<BitStreamWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, schematic, make<SchematicWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, letterRing, make<LetterRingWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, gauge, make<GaugeWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, arrays, make<ArraysWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, scanMap, make<ScanMapWidget>)->Unit(benchmark::kMicrosecond);

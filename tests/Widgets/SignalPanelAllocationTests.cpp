@@ -5,15 +5,19 @@
 #include "Widgets/ArraysWidget.hpp"
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/BitStreamWidget.hpp"
+#include "Widgets/CascadeBarsWidget.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 #include "Widgets/DataStreamWidget.hpp"
 #include "Widgets/GaugeWidget.hpp"
 #include "Widgets/HexRingWidget.hpp"
 #include "Widgets/LCARSRailWidget.hpp"
 #include "Widgets/LEDGridWidget.hpp"
+#include "Widgets/LetterRingWidget.hpp"
 #include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/ScanMapWidget.hpp"
+#include "Widgets/SchematicWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
 #include "Widgets/Wireframe3DWidget.hpp"
@@ -104,8 +108,9 @@ struct StoryFrames {
             beats[i].category = "alert";
             beats[i].beat = order[i];
             beats[i].involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar,
-                WidgetKind::statusGrid, WidgetKind::gauge, WidgetKind::arrays, WidgetKind::scanMap,
-                WidgetKind::lcarsRail, WidgetKind::banner, WidgetKind::circuitBoard };
+                WidgetKind::statusGrid, WidgetKind::cascadeBars, WidgetKind::bitStream, WidgetKind::schematic,
+                WidgetKind::letterRing, WidgetKind::circuitBoard, WidgetKind::gauge, WidgetKind::arrays,
+                WidgetKind::scanMap, WidgetKind::lcarsRail, WidgetKind::banner };
             for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
                 beats[i].involvedKinds.insert(k);
             beats[i].affectedBarIndex = 7;
@@ -157,6 +162,14 @@ const Panel panels[] = {
     { "radar", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<RadarWidget>(r); } },
     { "statusGrid",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<StatusGridWidget>(r); } },
+    { "cascadeBars",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<CascadeBarsWidget>(r); } },
+    { "bitStream",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<BitStreamWidget>(r); } },
+    { "schematic",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<SchematicWidget>(r); } },
+    { "letterRing",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LetterRingWidget>(r); } },
     { "gauge", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<GaugeWidget>(r); } },
     { "arrays", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<ArraysWidget>(r); } },
     { "scanMap",
