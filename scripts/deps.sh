@@ -1,25 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Glimmerdeck needs to build, run and test, and
-# only those that are missing, so a second run costs a dpkg query.
-# `--test` adds what only the tests need.
+# Installs the Debian packages Glimmerdeck needs to build and run, and only
+# those that are missing, so a second run costs a dpkg query. `--test` adds
+# what only the tests, the benchmarks and the Debian package's check need.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
-  libx11-dev libxext-dev libxtst-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xscreensaver imagemagick procps util-linux
+  libx11-dev libxext-dev
   libgtkmm-4.0-dev
   libwayland-dev wayland-protocols plasma-wayland-protocols
-  # The Debian package: dependencies from the binaries (dpkg-dev, file),
-  # and its test (lintian).
-  dpkg-dev file
-  lintian
 )
 if [ "${1:-}" = "--test" ]; then
-  # The Wayland host's tests: a headless compositor, screenshots and typing.
-  packages+=(sway grim wtype)
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # X servers, the screen-saver daemon, screenshots and synthetic input.
+    xvfb xauth x11-utils xscreensaver imagemagick procps util-linux libxtst-dev
+    # The Wayland host's tests: a headless compositor, screenshots and typing.
+    sway grim wtype
+    # The Debian package: dependencies from the binaries (dpkg-dev, file),
+    # and its test (lintian).
+    dpkg-dev file lintian
+    clang-format
+  )
 fi
 
 missing=()

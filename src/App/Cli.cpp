@@ -6,22 +6,14 @@
 #include "App/PrintLayout.hpp"
 #include "App/Trace.hpp"
 #include "App/Version.hpp"
-#ifdef GLIMMER_HAS_HOST
-#include "Host/X11Host.hpp"
-#endif
-#ifdef GLIMMER_HAS_WAYLAND
-#include "Wayland/WaylandHost.hpp"
-#include "Wayland/WaylandSetup.hpp"
-#endif
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace glimmer {
 
-int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
+int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, WindowRunner runWindow)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = parseOptions(args);
@@ -42,15 +34,9 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
     case RunMode::benchmark:
         return runBenchmark(o, out, err);
     case RunMode::window:
-#ifdef GLIMMER_HAS_WAYLAND
-        if (WaylandSetup::wantsWayland(o, std::getenv("WAYLAND_DISPLAY")))
-            return runWayland(o, err);
-#endif
-#ifdef GLIMMER_HAS_HOST
-        return runWindow(o, err);
-#else
+        if (runWindow)
+            return runWindow(o, err);
         break;
-#endif
     case RunMode::printLayout:
         return runPrintLayout(o, out, err);
     case RunMode::printBoard:

@@ -4,8 +4,15 @@
 
 namespace glimmer {
 
+struct Options;
+
+// Shows the wall in a window or on the screen until it is told to stop, and
+// gives the exit status. Each display host provides one; `main` picks.
+using WindowRunner = int (*)(const Options& options, std::ostream& err);
+
 // The whole command line: parses, dispatches, and returns the exit status.
-// A bad line prints one clear message and the usage, and gives 2.
-int runCli(int argc, char** argv, std::ostream& out, std::ostream& err);
+// A bad line prints one clear message and the usage, and gives 2. Without a
+// window runner the window mode says this build has no display host.
+int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, WindowRunner runWindow = nullptr);
 
 } // namespace glimmer

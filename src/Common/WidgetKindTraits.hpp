@@ -2,6 +2,7 @@
 
 #include "Common/SharedEnums.hpp"
 #include "Common/WidgetKind.hpp"
+#include "Gfx/Geometry.hpp"
 
 #include <optional>
 
@@ -15,6 +16,12 @@ enum class PanelFill : int {
     terminalFrame, // the terminal's own frame, on every wall
 };
 
+// Where a kind draws its panel chrome inside its slot.
+enum class ChromeShape : int {
+    slot, // the whole slot
+    centredSquare, // the largest square centred in the slot
+};
+
 // The few facts the engine, layout and gap filling need about a kind, in one
 // table, so a new kind is described once instead of in scattered conditions.
 struct WidgetKindTraits {
@@ -24,6 +31,11 @@ struct WidgetKindTraits {
     bool railOrBanner = false;
     // The scenario focus that puts this kind in focus; six kinds have none.
     std::optional<FocusWidget> focus {};
+
+    ChromeShape chrome = ChromeShape::slot;
+
+    // The rect the kind's chrome, and so its prepainted fill, covers.
+    gfx::Rect chromeRect(const gfx::Rect& slot) const;
 
     // Only a panel with chrome may give its slot to the warning box.
     bool hasPanelChrome() const { return fill == PanelFill::panelChrome; }

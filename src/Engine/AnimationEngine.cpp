@@ -5,7 +5,6 @@
 #include "Engine/SettingsStore.hpp"
 #include "Layout/LayoutGenerator.hpp"
 #include "Layout/SeededGenerator.hpp"
-#include "Widgets/DrawUtil.hpp"
 #include "Widgets/WidgetFactory.hpp"
 
 #include <algorithm>
@@ -15,7 +14,6 @@ namespace glimmer {
 
 using gfx::Canvas;
 using gfx::Color;
-using gfx::Path;
 using gfx::Rect;
 
 AnimationEngine::AnimationEngine(
@@ -187,10 +185,7 @@ void AnimationEngine::draw(Canvas& canvas, const Rect& rect)
         for (const auto& slot : m_slots) {
             if (!fillPrepainted(slot))
                 continue;
-            if (traits(slot.kind).fill == PanelFill::terminalFrame)
-                DrawUtil::drawTerminalFill(canvas, slot.frame.standardized(), m_terminalChrome, m_theme);
-            else
-                DrawUtil::drawPanelFill(canvas, slot.frame, m_theme);
+            WallPainter::drawPanelFill(canvas, slot.kind, slot.frame, m_terminalChrome, m_theme);
         }
         canvas.endCachedLayer();
     }
@@ -202,17 +197,12 @@ void AnimationEngine::draw(Canvas& canvas, const Rect& rect)
             widget(slot.kind).draw(canvas, slot.frame, makeContext(slot.focused, slot.showTitle, fillPrepainted(slot)));
     }
 
-    if (m_director.showAlertChrome()) {
-        m_overlayPath.clear();
-        m_overlayPath.appendRect(m_bounds.inset(2, 2));
-        m_overlayPath.setLineWidth(3);
-        canvas.setStrokeColor(m_theme.urgencyColor(scenarioUrgency()).withAlpha(0.55));
-        canvas.stroke(m_overlayPath);
-    }
+    if (m_director.showAlertChrome())
+        m_wall.drawAlertBorder(canvas, m_bounds, wallLook());
     if (!m_warningHostKind)
         drawScenarioOverlay(canvas, m_bounds, effects);
     if (m_theme.scanlines && !m_isPreview)
-        drawScanlines(canvas, m_bounds);
+        WallPainter::drawScanlines(canvas, m_bounds);
 }
 
 RenderContext AnimationEngine::makeContext(bool focused, bool showTitle, bool panelFillPrepainted) const
@@ -285,39 +275,6 @@ void AnimationEngine::switchTheme()
     regenerateLayout();
 }
 
-void AnimationEngine::drawBackgroundGrid(Canvas& canvas, const Rect& r0)
-{
-    Rect r = r0.standardized();
-    if (!(r.width > 0))
-        return;
-    Color grid = m_theme.grid;
-    canvas.setStrokeColor(grid.withAlpha(grid.a * (m_showPanelChrome ? 1.0 : 0.55)));
-    if (m_gridPath.isEmpty() || m_gridPathRect != r || m_gridPathPreview != m_isPreview) {
-        double s = m_isPreview ? 24 : 48;
-        m_gridPath.clear();
-        for (double x = r.minX(); x <= r.maxX(); x += s) {
-            m_gridPath.moveTo({ x, r.minY() });
-            m_gridPath.lineTo({ x, r.maxY() });
-        }
-        for (double y = r.minY(); y <= r.maxY(); y += s) {
-            m_gridPath.moveTo({ r.minX(), y });
-            m_gridPath.lineTo({ r.maxX(), y });
-        }
-        m_gridPath.setLineWidth(0.5);
-        m_gridPathRect = r;
-        m_gridPathPreview = m_isPreview;
-    }
-    canvas.stroke(m_gridPath);
-}
-
-void AnimationEngine::drawScanlines(Canvas& canvas, const Rect& r0)
-{
-    Rect r = r0.standardized();
-    canvas.setFillColor(Color::black(0.12));
-    for (double y = r.minY(); y < r.maxY(); y += 3)
-        canvas.fillRect({ r.minX(), y, r.width, 1 });
-}
-
 void AnimationEngine::pickWarningHost() { m_warningHostKind = chooseWarningHost(m_slots, m_random); }
 
 std::optional<WidgetKind> AnimationEngine::chooseWarningHost(const std::vector<PanelSlot>& slots, RandomSource& random)
@@ -341,67 +298,21 @@ void AnimationEngine::ingestLogs(const std::vector<std::string>& lines)
     widget(WidgetKind::terminal).ingestLogs(lines, u);
 }
 
-void AnimationEngine::drawWarningInPanel(Canvas& canvas, const Rect& r0, const ScenarioEffects& effects)
-{
-    if (!effects.overlayTitle)
-        return;
-    Rect r = r0.standardized();
-    const ThemePalette& t = m_theme;
-    Color bg = effects.overlayFlash ? t.danger.withAlpha(0.94) : t.urgencyColor(scenarioUrgency()).withAlpha(0.88);
-    double radius = t.useLCARSChrome ? 10 : 3;
-    Path& box = m_overlayPath;
-    box.clear();
-    box.appendRoundedRect(r, radius, radius);
-    canvas.setFillColor(bg);
-    canvas.fill(box);
-    box.setLineWidth(2);
-    canvas.setStrokeColor(t.text.withAlpha(0.85));
-    canvas.stroke(box);
-    DrawUtil::drawCornerBrackets(canvas, r.inset(4, 4), t.background.withAlpha(0.9), 14);
+WallLook AnimationEngine::wallLook() const { return { m_theme, m_isPreview, scenarioUrgency() }; }
 
-    double header = 12, title = std::min(std::max(0.12 * r.height, 15.0), 22.0),
-           detail = std::min(std::max(0.08 * r.height, 12.0), 15.0);
-    if (m_isPreview) {
-        header = 10;
-        title = 13;
-        detail = 10;
-    }
-    double x = r.minX() + 14, w = r.width - 28;
-    DrawUtil::label(canvas, "\u26A0 WARNING", { x, r.maxY() - 32, w, 16 }, t, header, t.background.withAlpha(0.75));
-    DrawUtil::label(canvas, *effects.overlayTitle, { x, r.midY() + 4, w, title + 6 }, t, title, t.background);
-    if (effects.overlayDetail)
-        DrawUtil::label(canvas, *effects.overlayDetail, { x, r.midY() - detail - 10, w, detail + 4 }, t, detail,
-            t.background.withAlpha(0.9));
-    DrawUtil::label(
-        canvas, m_director.statusPhrase(), { x, r.minY() + 14, w, 16 }, t, header, t.background.withAlpha(0.7));
+void AnimationEngine::drawBackgroundGrid(Canvas& canvas, const Rect& r)
+{
+    m_wall.drawGrid(canvas, r, wallLook(), m_showPanelChrome);
 }
 
-void AnimationEngine::drawScenarioOverlay(Canvas& canvas, const Rect& r0, const ScenarioEffects& effects)
+void AnimationEngine::drawWarningInPanel(Canvas& canvas, const Rect& r, const ScenarioEffects& effects)
 {
-    if (!effects.overlayVisible || !effects.overlayTitle)
-        return;
-    Rect r = r0.standardized();
-    const ThemePalette& t = m_theme;
-    double w = std::min(m_isPreview ? 280.0 : 520.0, 0.55 * r.width);
-    double h = m_isPreview ? 52 : 78;
-    Rect box { r.midX() - w / 2, r.maxY() - (m_isPreview ? 70 : 110), w, h };
+    m_wall.drawWarningInPanel(canvas, r, effects, wallLook(), m_director.statusPhrase());
+}
 
-    Color fill = effects.overlayFlash ? t.danger.withAlpha(0.92) : t.urgencyColor(scenarioUrgency()).withAlpha(0.82);
-    Path& p = m_overlayPath;
-    p.clear();
-    p.appendRoundedRect(box, 6, 6);
-    canvas.setFillColor(fill);
-    canvas.fill(p);
-    p.setLineWidth(2);
-    canvas.setStrokeColor(t.background.withAlpha(0.35));
-    canvas.stroke(p);
-    DrawUtil::drawCornerBrackets(canvas, box.inset(-4, -4), t.text.withAlpha(0.8), 12);
-
-    DrawUtil::label(canvas, *effects.overlayTitle, { box.minX() + 14, box.maxY() - 28, box.width - 28, 20 }, t,
-        m_isPreview ? 12 : 16, t.background);
-    if (effects.overlayDetail)
-        DrawUtil::label(canvas, *effects.overlayDetail, { box.minX() + 14, box.minY() + 12, box.width - 28, 18 }, t,
-            m_isPreview ? 10 : 13, t.background.withAlpha(0.9));
+void AnimationEngine::drawScenarioOverlay(Canvas& canvas, const Rect& r, const ScenarioEffects& effects)
+{
+    m_wall.drawScenarioOverlay(canvas, r, effects, wallLook());
 }
 
 } // namespace glimmer

@@ -5,6 +5,7 @@
 #include "Scenarios/ScenarioDirector.hpp"
 #include "Scenarios/ScenarioEffects.hpp"
 #include "Theme/ThemePalette.hpp"
+#include "Widgets/WallPainter.hpp"
 #include "Widgets/WidgetRendering.hpp"
 
 #include <array>
@@ -60,9 +61,9 @@ public:
     // the same record.
     const ScenarioEffects& currentEffects() const { return m_effects; }
     UrgencyLevel scenarioUrgency() const;
+    WallLook wallLook() const;
 
     void drawBackgroundGrid(gfx::Canvas& canvas, const gfx::Rect& r);
-    void drawScanlines(gfx::Canvas& canvas, const gfx::Rect& r);
     void pickWarningHost();
     // The panel kind a new story takes over, or none, when the story uses the
     // full-width overlay instead. Never the terminal, a rail or a banner.
@@ -123,12 +124,7 @@ private:
     const std::string m_defaultsKey = defaultsKeyValue;
 
     ScenarioEffects m_effects;
-    // The alert border and the warning boxes reuse one path's storage.
-    gfx::Path m_overlayPath;
-    // The grid is the same every frame until the bounds change.
-    gfx::Path m_gridPath;
-    gfx::Rect m_gridPathRect;
-    bool m_gridPathPreview = false;
+    WallPainter m_wall;
 };
 
 } // namespace glimmer

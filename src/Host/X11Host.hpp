@@ -1,14 +1,15 @@
 #pragma once
 
 #include "App/FileSettingsStore.hpp"
+#include "App/FpsOverlay.hpp"
 #include "App/Options.hpp"
 #include "Common/RandomSource.hpp"
 #include "Gfx/Cairo/CairoCanvas.hpp"
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
-#include "Host/FpsOverlay.hpp"
 #include "Host/HostSetup.hpp"
 #include "Host/ShmImage.hpp"
+#include "Host/X11Run.hpp"
 #include "View/Clock.hpp"
 #include "View/GlimmerdeckView.hpp"
 
@@ -81,8 +82,5 @@ private:
     std::unique_ptr<GlimmerdeckView> m_view;
     FpsOverlay m_fps;
 };
-
-// The window mode of the command line.
-int runWindow(const Options& options, std::ostream& err);
 
 } // namespace glimmer

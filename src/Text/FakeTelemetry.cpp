@@ -14,8 +14,6 @@ namespace {
         "ENDPOINT-UNK", "SENSOR-K", "SIGNAL-X", "NODE-R9", "SHADOW-4", "PULSE-WAVE" };
     constexpr std::array<std::string_view, 10> sectors { "ZONE 99", "ZONE 82", "ZONE 70", "BAY 12-A", "RACK 441",
         "GRID 7B", "ZONE OMEGA", "FLOOR 3", "WING 2", "CORE-DELTA" };
-    constexpr std::array<std::string_view, 15> codes { "A7F2", "9C01", "EE44", "B31D", "0F9A", "C385", "71BE", "D0A6",
-        "3F91", "201A", "589C", "0AA6", "PI57", "XR22", "NQ88" };
     constexpr std::array<std::string_view, 6> arrays { "A_ARRAY", "B_ARRAY", "C_ARRAY", "PWR_BUS", "IO_BUF",
         "COM_LINK" };
     constexpr std::array<std::string_view, 14> ops { "INIT", "SCAN", "LOCK", "REROUTE", "PURGE", "FLUSH", "ALIGN",

@@ -128,9 +128,7 @@ void ArraysWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCon
     const ThemePalette& theme = c.theme;
     double top = r.maxY() - 8;
     if (c.showTitle) {
-        std::string_view title = DrawUtil::isInvolved(kind(), c)
-            ? DrawUtil::cachedTitle(m_title, ambientTitle, " — ", c.statusPhrase)
-            : ambientTitle;
+        std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, ambientTitle, " — ");
         DrawUtil::label(canvas, title, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, theme, c.isPreview ? 11 : 14);
         top = r.maxY() - 28;
     }

@@ -11,8 +11,6 @@ namespace {
     constexpr std::string_view ambientTitle = "SPECTRUM";
     constexpr std::string_view titlePrefix = "SPECTRUM — ";
 
-
-
     double gauss(double x, double centre, double sigma)
     {
         double z = (x - centre) / sigma;
@@ -144,9 +142,8 @@ void BarsWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderConte
     DrawUtil::drawPanelChrome(canvas, r, kind(), c);
     bool inv = DrawUtil::isInvolved(kind(), c);
     if (c.showTitle) {
-        std::string_view title = inv ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase) : ambientTitle;
-        DrawUtil::label(
-            canvas, title, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, c.theme, c.isPreview ? 11 : 14);
+        std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix);
+        DrawUtil::drawTitle(canvas, title, r, c);
     }
     gfx::Rect plot = r.inset(8, c.showTitle ? 22 : 12);
     fitBars(plot.width);

@@ -89,9 +89,8 @@ void BitStreamWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Render
     bool inv = DrawUtil::isInvolved(kind(), c);
     double inset = 10;
     if (c.showTitle) {
-        std::string_view text = inv ? DrawUtil::cachedTitle(m_title, titlePrefix, " — ", c.statusPhrase) : ambientTitle;
-        DrawUtil::label(
-            canvas, text, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, c.theme, c.isPreview ? 11 : 14);
+        std::string_view text = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix, " — ");
+        DrawUtil::drawTitle(canvas, text, r, c);
         inset = 22;
     }
     gfx::Rect plot = r.inset(10, inset);

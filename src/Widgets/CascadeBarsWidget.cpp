@@ -144,9 +144,8 @@ void CascadeBarsWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Rend
     // The title goes up before the bars are fitted, so the very first frame
     // still shows the initial title.
     if (c.showTitle) {
-        std::string_view text = inv ? DrawUtil::cachedTitle(m_involvedTitle, m_title, " — ", c.statusPhrase) : m_title;
-        DrawUtil::label(
-            canvas, text, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, c.theme, c.isPreview ? 11 : 14);
+        std::string_view text = DrawUtil::involvedTitle(m_involvedTitle, kind(), c, m_title, m_title, " — ");
+        DrawUtil::drawTitle(canvas, text, r, c);
         inset = 24;
     }
     gfx::Rect plot = r.inset(12, inset);

@@ -118,9 +118,7 @@ void DataStreamWidget::draw(gfx::Canvas& canvas, const gfx::Rect& in, const Rend
     gfx::Rect r = in.standardized();
     DrawUtil::drawPanelChrome(canvas, r, kind(), c);
     if (c.showTitle) {
-        std::string_view title = DrawUtil::isInvolved(kind(), c)
-            ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase)
-            : ambientTitle;
+        std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix);
         DrawUtil::label(canvas, title, { r.minX() + 8, r.maxY() - 18, 140, 16 }, t, c.isPreview ? 11 : 14);
     }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace glimmer::DrawUtil {
 
@@ -11,17 +13,38 @@ using gfx::Path;
 using gfx::Rect;
 
 namespace {
-// Drawing is single-threaded per view; a per-thread scratch path keeps the
-// helpers from allocating every frame.
-Path& scratchPath()
-{
-    thread_local Path path;
-    path.clear();
-    return path;
+    // Drawing is single-threaded per view, so each thread keeps a stack of paths,
+    // one per nesting depth, grown only the first time a depth is reached.
+    struct ScratchStack {
+        std::vector<std::unique_ptr<Path>> paths;
+        std::size_t depth = 0;
+    };
+
+    ScratchStack& scratchStack()
+    {
+        thread_local ScratchStack stack;
+        return stack;
+    }
+
+    Path& borrowPath()
+    {
+        ScratchStack& s = scratchStack();
+        if (s.depth == s.paths.size())
+            s.paths.push_back(std::make_unique<Path>());
+        Path& p = *s.paths[s.depth++];
+        p.clear();
+        return p;
+    }
+
+    Color normalised(Color c) { return c.converted().value_or(Color::white()); }
 }
 
-Color normalised(Color c) { return c.converted().value_or(Color::white()); }
+ScratchPath::ScratchPath()
+    : m_path(borrowPath())
+{
 }
+
+ScratchPath::~ScratchPath() { --scratchStack().depth; }
 
 gfx::Font labelFont(const ThemePalette& theme, double size)
 {
@@ -53,7 +76,8 @@ void drawCornerBrackets(Canvas& canvas, const Rect& r0, Color color, double n)
 {
     Rect r = r0.standardized();
     canvas.setStrokeColor(color);
-    Path& p = scratchPath();
+    ScratchPath scratch;
+    Path& p = *scratch;
     p.setLineWidth(1.2);
     double x0 = r.minX(), x1 = r.maxX(), y0 = r.minY(), y1 = r.maxY();
     p.moveTo({ x0, y1 - n });
@@ -73,8 +97,11 @@ void drawCornerBrackets(Canvas& canvas, const Rect& r0, Color color, double n)
 
 void drawTerminalFill(Canvas& canvas, const Rect& r, TerminalChromeStyle style, const ThemePalette& theme)
 {
-    double fillAlpha = style == TerminalChromeStyle::filled ? 0.5 : style == TerminalChromeStyle::thinBorder ? 0.28 : 0.22;
-    Path& fill = scratchPath();
+    double fillAlpha = style == TerminalChromeStyle::filled ? 0.5
+        : style == TerminalChromeStyle::thinBorder          ? 0.28
+                                                            : 0.22;
+    ScratchPath scratch;
+    Path& fill = *scratch;
     fill.appendRoundedRect(r, 2, 2);
     canvas.setFillColor(theme.panelFill.withAlpha(fillAlpha));
     canvas.fill(fill);
@@ -89,7 +116,8 @@ void drawTerminalChrome(Canvas& canvas, const Rect& r, TerminalChromeStyle style
         drawTerminalFill(canvas, r, style, theme);
 
     auto outline = [&](Color c, double width) {
-        Path& p = scratchPath();
+        ScratchPath scratch;
+        Path& p = *scratch;
         p.appendRect(inner);
         p.setLineWidth(width);
         canvas.setStrokeColor(c);
@@ -108,6 +136,21 @@ void drawTerminalChrome(Canvas& canvas, const Rect& r, TerminalChromeStyle style
         drawCornerBrackets(canvas, inner, u.withAlpha(0.92), std::min(0.11 * inner.width, 16.0));
         break;
     }
+}
+
+std::string_view involvedTitle(std::string& cache, WidgetKind kind, const RenderContext& c, std::string_view ambient,
+    std::string_view prefix, std::string_view separator)
+{
+    if (!isInvolved(kind, c))
+        return ambient;
+    return cachedTitle(cache, prefix, separator, c.statusPhrase);
+}
+
+double titleSize(const RenderContext& c) { return c.isPreview ? 11 : 14; }
+
+void drawTitle(Canvas& canvas, std::string_view text, const Rect& r, const RenderContext& c, std::optional<Color> color)
+{
+    label(canvas, text, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, c.theme, titleSize(c), color);
 }
 
 bool isInvolved(WidgetKind kind, const RenderContext& c)
@@ -143,7 +186,8 @@ Color panelAccent(WidgetKind kind, const RenderContext& c) { return c.theme.urge
 void drawPanelFill(Canvas& canvas, const Rect& r, const ThemePalette& t)
 {
     double radius = t.useLCARSChrome ? 10 : 2;
-    Path& p = scratchPath();
+    ScratchPath scratch;
+    Path& p = *scratch;
     p.appendRoundedRect(r, radius, radius);
     canvas.setFillColor(t.panelFill.withAlpha(t.useLCARSChrome ? 0.85 : 0.55));
     canvas.fill(p);
@@ -156,7 +200,8 @@ void drawPanelChrome(Canvas& canvas, const Rect& r, WidgetKind kind, const Rende
         if (!c.panelFillPrepainted)
             drawPanelFill(canvas, r, t);
         double radius = t.useLCARSChrome ? 10 : 2;
-        Path& p = scratchPath();
+        ScratchPath scratch;
+        Path& p = *scratch;
         p.appendRoundedRect(r, radius, radius);
         if (c.focused) {
             p.setLineWidth(2);

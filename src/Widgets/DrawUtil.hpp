@@ -9,6 +9,23 @@
 
 namespace glimmer::DrawUtil {
 
+// A path borrowed for one shape, reused across frames so helpers do not
+// allocate. Borrowing is nested: a helper that calls another between building
+// and stroking its path gets a path of its own, never its caller's.
+class ScratchPath {
+public:
+    ScratchPath();
+    ~ScratchPath();
+    ScratchPath(const ScratchPath&) = delete;
+    ScratchPath& operator=(const ScratchPath&) = delete;
+
+    gfx::Path& operator*() { return m_path; }
+    gfx::Path* operator->() { return &m_path; }
+
+private:
+    gfx::Path& m_path;
+};
+
 // One line (or a few, wrapped) of theme-styled text from the rect's top-left.
 // Sizes that are not numbers draw at 12, and nothing is drawn below 8 points.
 void label(gfx::Canvas& canvas, std::string_view text, const gfx::Rect& in, const ThemePalette& theme, double size,
@@ -36,6 +53,19 @@ bool isInvolved(WidgetKind kind, const RenderContext& c);
 // changes, so a steady title costs no allocation.
 std::string_view cachedTitle(
     std::string& out, std::string_view prefix, std::string_view separator, std::string_view phrase);
+
+// The title a panel shows: `prefix + separator + phrase` while it takes part
+// in the story, `ambient` otherwise. Kept in `cache`, rewritten only when it
+// changes, so a steady title costs no allocation.
+std::string_view involvedTitle(std::string& cache, WidgetKind kind, const RenderContext& c, std::string_view ambient,
+    std::string_view prefix, std::string_view separator = "");
+
+// The point size of panel titles: smaller in the preview.
+double titleSize(const RenderContext& c);
+
+// A panel title in its usual place: along the top edge, 8 points in.
+void drawTitle(gfx::Canvas& canvas, std::string_view text, const gfx::Rect& panel, const RenderContext& c,
+    std::optional<gfx::Color> color = std::nullopt);
 
 // Involved panels follow the story's urgency; the others stay nominal.
 UrgencyLevel panelUrgency(WidgetKind kind, const RenderContext& c);

@@ -76,9 +76,7 @@ void GaugeWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCont
     DrawUtil::drawPanelChrome(canvas, r, kind(), c);
     const ThemePalette& theme = c.theme;
     if (c.showTitle) {
-        std::string_view title = DrawUtil::isInvolved(kind(), c)
-            ? DrawUtil::cachedTitle(m_title, ambientTitle, " — ", c.statusPhrase)
-            : ambientTitle;
+        std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, ambientTitle, " — ");
         DrawUtil::label(canvas, title, { r.minX() + 8, r.maxY() - 20, r.width - 16, 18 }, theme, c.isPreview ? 11 : 14);
     }
 

@@ -190,9 +190,8 @@ void LEDGridWidget::draw(gfx::Canvas& canvas, const gfx::Rect& in, const RenderC
     bool involved = DrawUtil::isInvolved(kind(), c);
     double insetY = 10;
     if (c.showTitle) {
-        std::string_view text
-            = involved ? DrawUtil::cachedTitle(m_composedTitle, m_title, " — ", c.statusPhrase) : m_title;
-        DrawUtil::label(canvas, text, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, t, c.isPreview ? 11 : 14);
+        std::string_view text = DrawUtil::involvedTitle(m_composedTitle, kind(), c, m_title, m_title, " — ");
+        DrawUtil::drawTitle(canvas, text, r, c);
         insetY = 22;
     }
     ensureGrid(r);

@@ -117,9 +117,8 @@ void ProgressLadderWidget::draw(gfx::Canvas& canvas, const gfx::Rect& in, const 
     DrawUtil::drawPanelChrome(canvas, r, kind(), c);
     bool involved = DrawUtil::isInvolved(kind(), c);
     if (c.showTitle) {
-        std::string_view title
-            = involved ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase) : ambientTitle;
-        DrawUtil::label(canvas, title, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, t, c.isPreview ? 11 : 14);
+        std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix);
+        DrawUtil::drawTitle(canvas, title, r, c);
     }
     double top = r.maxY() - (c.showTitle ? 22 : 4);
     double h = top - (r.minY() + 10);

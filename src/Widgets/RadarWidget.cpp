@@ -93,9 +93,7 @@ void RadarWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCont
     gfx::Color accent = DrawUtil::panelAccent(kind(), c);
     double margin = 16, drop = 0;
     if (c.showTitle) {
-        std::string_view title = DrawUtil::isInvolved(kind(), c)
-            ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase)
-            : ambientTitle;
+        std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix);
         DrawUtil::label(
             canvas, title, { r.minX() + 8, r.maxY() - 18, 140, 16 }, c.theme, c.isPreview ? 11 : 14, accent);
         margin = 28;

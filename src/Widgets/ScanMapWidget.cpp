@@ -88,9 +88,7 @@ void ScanMapWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCo
     const ThemePalette& theme = c.theme;
     double v = 10;
     if (c.showTitle) {
-        std::string_view title = DrawUtil::isInvolved(kind(), c)
-            ? DrawUtil::cachedTitle(m_title, titlePrefix, " — ", c.statusPhrase)
-            : ambientTitle;
+        std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix, " — ");
         DrawUtil::label(canvas, title, { r.minX() + 6, r.maxY() - 18, r.width - 12, 16 }, theme, c.isPreview ? 11 : 14);
         v = 20;
     }

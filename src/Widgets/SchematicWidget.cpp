@@ -48,9 +48,7 @@ void SchematicWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Render
 {
     DrawUtil::drawPanelChrome(canvas, r, kind(), c);
     if (c.showTitle) {
-        std::string_view text = DrawUtil::isInvolved(kind(), c)
-            ? DrawUtil::cachedTitle(m_title, titlePrefix, " — ", c.statusPhrase)
-            : ambientTitle;
+        std::string_view text = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix, " — ");
         // The title's band is 180 points wide, but never wider than the
         // panel, so a long status phrase cannot spill out of a narrow one.
         DrawUtil::label(canvas, text, { r.minX() + 8, r.maxY() - 18, std::min(180.0, r.width - 16), 16 }, c.theme,

@@ -118,9 +118,7 @@ void StatusGridWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Rende
     const ThemePalette& theme = c.theme;
     gfx::Rect area = r.inset(6, 10);
     if (c.showTitle) {
-        std::string_view text = DrawUtil::isInvolved(kind(), c)
-            ? DrawUtil::cachedTitle(m_title, title(m_mode), " — ", c.statusPhrase)
-            : title(m_mode);
+        std::string_view text = DrawUtil::involvedTitle(m_title, kind(), c, title(m_mode), title(m_mode), " — ");
         DrawUtil::label(canvas, text, { r.minX() + 6, r.maxY() - 18, r.width - 12, 16 }, theme, c.isPreview ? 11 : 14);
         area = r.inset(6, 20);
     }

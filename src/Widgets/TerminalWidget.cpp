@@ -239,17 +239,8 @@ void TerminalWidget::draw(Canvas& canvas, const Rect& in, const RenderContext& c
     DrawUtil::drawTerminalChrome(canvas, r, context.terminalChrome, theme, urgency, context.panelFillPrepainted);
 
     if (context.showTitle) {
-        bool involved = DrawUtil::isInvolved(WidgetKind::terminal, context);
-        std::string_view status = context.statusPhrase;
-        if (!involved) {
-            if (m_title != titleBase)
-                m_title.assign(titleBase);
-        } else if (m_title.size() != titleJoin.size() + status.size() || !m_title.starts_with(titleJoin)
-            || !m_title.ends_with(status)) {
-            m_title.assign(titleJoin);
-            m_title.append(status);
-        }
-        DrawUtil::label(canvas, m_title, { r.minX() + 10, r.maxY() - 20, std::max(r.width - 20, 1.0), 16 }, theme,
+        std::string_view title = DrawUtil::involvedTitle(m_title, WidgetKind::terminal, context, titleBase, titleJoin);
+        DrawUtil::label(canvas, title, { r.minX() + 10, r.maxY() - 20, std::max(r.width - 20, 1.0), 16 }, theme,
             context.isPreview ? 11 : 14, theme.urgencyColor(urgency));
     }
 

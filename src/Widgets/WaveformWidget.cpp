@@ -11,7 +11,6 @@ namespace {
     constexpr std::string_view ambientTitle = "SIGNAL / OSC";
     constexpr std::string_view titlePrefix = "SIGNAL — ";
 
-
 }
 
 double WaveformWidget::wave(int i, double p)
@@ -82,9 +81,8 @@ void WaveformWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderC
     fitSamples(plot.width);
 
     if (c.showTitle) {
-        std::string_view title = DrawUtil::isInvolved(kind(), c) ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase) : ambientTitle;
-        DrawUtil::label(
-            canvas, title, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, c.theme, c.isPreview ? 11 : 14);
+        std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix);
+        DrawUtil::drawTitle(canvas, title, r, c);
     }
 
     auto n = m_samples.size();

@@ -1,5 +1,7 @@
 #include "Widgets/Wireframe3DWidget.hpp"
 
+#include "Common/WidgetKindTraits.hpp"
+
 #include "Common/RandomSource.hpp"
 #include "Widgets/DrawUtil.hpp"
 
@@ -158,9 +160,7 @@ gfx::Point Wireframe3DWidget::project(Vec3 v, float yaw, float pitch, float roll
 
 gfx::Rect Wireframe3DWidget::square(const gfx::Rect& panel)
 {
-    gfx::Rect r = panel.standardized();
-    double side = std::min(r.width, r.height);
-    return { r.midX() - side / 2, r.midY() - side / 2, side, side };
+    return traits(WidgetKind::wireframe3D).chromeRect(panel);
 }
 
 Wireframe3DWidget::Wireframe3DWidget(RandomSource& random)

@@ -69,6 +69,13 @@ wait_for() {
     return 1
 }
 
+# nobody cannot enter a build tree under a private home (/root is 0700), so
+# the installer and the saver it finds beside it run as copies from here.
+mkdir -p "$work/bin"
+install -m 755 "$installer" "$work/bin/glimmerdeck-installer" || fail "cannot copy $installer"
+install -m 755 "$(dirname "$installer")/glimmerdeck" "$work/bin/glimmerdeck" || fail "no saver beside $installer"
+installer="$work/bin/glimmerdeck-installer"
+
 preset=$'lock:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\nsplash:\t\tFalse\nmode:\t\tone\nselected:\t0\ntextMode:\tliteral\n'
 printf '%s' "$preset" >"$home/.xscreensaver"
 if [ "$(id -u)" -eq 0 ]; then

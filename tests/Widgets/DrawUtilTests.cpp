@@ -176,3 +176,44 @@ TEST(PanelRules, ChromeByLayoutAndFocus)
         EXPECT_TRUE(c.ops().empty());
     }
 }
+
+TEST(PanelRules, InvolvedTitleSwitchesWithTheStoryAndKeepsItsBuffer)
+{
+    ScenarioEffects involved;
+    involved.beat = ScenarioBeat::peak;
+    involved.involvedKinds = { WidgetKind::gauge };
+    auto c = context(lcars, involved, ScenarioBeat::peak, UrgencyLevel::critical, true, false);
+    c.statusPhrase = "OVERLOAD";
+    std::string cache;
+    EXPECT_EQ(DrawUtil::involvedTitle(cache, WidgetKind::gauge, c, "GAUGE", "GAUGE", " — "), "GAUGE — OVERLOAD");
+    const char* buffer = cache.data();
+    EXPECT_EQ(DrawUtil::involvedTitle(cache, WidgetKind::gauge, c, "GAUGE", "GAUGE", " — "), "GAUGE — OVERLOAD");
+    EXPECT_EQ(cache.data(), buffer); // a steady title is not rebuilt
+    EXPECT_EQ(DrawUtil::involvedTitle(cache, WidgetKind::radar, c, "RADAR", "SWEEP — "), "RADAR");
+    c.scenarioBeat = std::nullopt;
+    EXPECT_EQ(DrawUtil::involvedTitle(cache, WidgetKind::gauge, c, "GAUGE", "GAUGE", " — "), "GAUGE");
+}
+
+// A helper that calls another between building its path and stroking it must
+// not find its path emptied or extended by the callee.
+TEST(DrawUtilScratchPath, NestedBorrowsGetTheirOwnPaths)
+{
+    gfx::Path* outerAddress = nullptr;
+    {
+        DrawUtil::ScratchPath outer;
+        outerAddress = &*outer;
+        outer->appendRect({ 0, 0, 10, 10 });
+        const auto before = outer->elements().size();
+        {
+            RecordingCanvas canvas;
+            DrawUtil::drawCornerBrackets(canvas, { 0, 0, 50, 50 }, Color::white(), 5);
+            DrawUtil::ScratchPath inner;
+            EXPECT_NE(&*inner, &*outer);
+            EXPECT_TRUE(inner->elements().empty());
+        }
+        EXPECT_EQ(outer->elements().size(), before);
+    }
+    DrawUtil::ScratchPath again; // the outermost path is reused, cleared
+    EXPECT_EQ(&*again, outerAddress);
+    EXPECT_TRUE(again->elements().empty());
+}

@@ -1,6 +1,7 @@
 #include "Common/RandomSource.hpp"
+#include "Common/WidgetKindTraits.hpp"
 #include "Support/Pixels.hpp"
-#include "Widgets/DrawUtil.hpp"
+#include "Widgets/WallPainter.hpp"
 #include "Widgets/WidgetFactory.hpp"
 
 #include <cairo.h>
@@ -16,8 +17,9 @@ TEST(PrepaintedFill, SamePixelsAsAPanelFillingItself)
 {
     const gfx::Rect frame { 10.5, 7.25, 300.5, 180.75 };
     for (auto theme : allThemeKinds) {
-        for (auto kind : { WidgetKind::terminal, WidgetKind::radar, WidgetKind::statusGrid, WidgetKind::gauge,
-                 WidgetKind::arrays, WidgetKind::scanMap }) {
+        for (auto kind : allWidgetKinds) {
+            if (traits(kind).fill == PanelFill::none)
+                continue;
             ThemePalette palette = ThemePalette::palette(theme);
             auto render = [&](bool prepainted) {
                 auto image = std::make_unique<PixelCanvas>(320, 200);
@@ -31,12 +33,8 @@ TEST(PrepaintedFill, SamePixelsAsAPanelFillingItself)
                 widget->update(0.1, c);
                 image->canvas.setFillColor(palette.background);
                 image->canvas.fillRect({ 0, 0, 320, 200 });
-                if (prepainted) {
-                    if (kind == WidgetKind::terminal)
-                        DrawUtil::drawTerminalFill(image->canvas, frame, c.terminalChrome, palette);
-                    else
-                        DrawUtil::drawPanelFill(image->canvas, frame, palette);
-                }
+                if (prepainted)
+                    WallPainter::drawPanelFill(image->canvas, kind, frame, c.terminalChrome, palette);
                 widget->draw(image->canvas, frame, c);
                 image->image.flush();
                 return image;

@@ -253,9 +253,8 @@ void CircuitBoardWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Ren
     DrawUtil::drawPanelChrome(canvas, r, kind(), c);
     double inset = 8;
     if (c.showTitle) {
-        std::string_view title
-            = involved ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase) : ambientTitle;
-        DrawUtil::label(canvas, title, { r.minX() + 8, r.maxY() - 18, r.w() - 16, 16 }, c.theme, c.isPreview ? 11 : 14);
+        std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix);
+        DrawUtil::drawTitle(canvas, title, r, c);
         inset = 20;
     }
     const gfx::Rect plot = r.inset(8, inset);

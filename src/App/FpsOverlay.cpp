@@ -1,4 +1,4 @@
-#include "Host/FpsOverlay.hpp"
+#include "App/FpsOverlay.hpp"
 
 #include <cstdio>
 
