@@ -9,7 +9,12 @@
 #ifdef GLIMMER_HAS_HOST
 #include "Host/X11Host.hpp"
 #endif
+#ifdef GLIMMER_HAS_WAYLAND
+#include "Wayland/WaylandHost.hpp"
+#include "Wayland/WaylandSetup.hpp"
+#endif
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +42,10 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
     case RunMode::benchmark:
         return runBenchmark(o, out, err);
     case RunMode::window:
+#ifdef GLIMMER_HAS_WAYLAND
+        if (WaylandSetup::wantsWayland(o, std::getenv("WAYLAND_DISPLAY")))
+            return runWayland(o, err);
+#endif
 #ifdef GLIMMER_HAS_HOST
         return runWindow(o, err);
 #else
