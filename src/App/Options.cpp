@@ -1,6 +1,6 @@
 #include "App/Options.hpp"
 
-#include "Engine/ScenarioCatalog.hpp"
+#include "Scenarios/ScenarioCatalog.hpp"
 
 #include <charconv>
 #include <cmath>

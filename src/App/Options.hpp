@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/FocusSet.hpp"
 #include "Theme/ThemePalette.hpp"
 
 #include <cstdint>

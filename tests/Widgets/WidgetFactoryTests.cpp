@@ -1,5 +1,4 @@
-#include "Engine/RandomSource.hpp"
-#include "Engine/WidgetProtocol.hpp"
+#include "Common/RandomSource.hpp"
 #include "Widgets/ArraysWidget.hpp"
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
@@ -19,6 +18,7 @@
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/TerminalWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/WidgetFactory.hpp"
 #include "Widgets/Wireframe3DWidget.hpp"
 
 #include <gtest/gtest.h>
