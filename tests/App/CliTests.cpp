@@ -40,6 +40,8 @@ TEST(Cli, HelpAndVersion)
         auto r = run(flag);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("--snapshot FILE.png"), std::string::npos);
+        for (const char* bound : { "at most 3600)", "at most 86400)", "at most 16384 a side and 7680x4320 in" })
+            EXPECT_NE(r.out.find(bound), std::string::npos) << bound;
     }
     auto v = run("--version");
     EXPECT_EQ(v.status, 0);
@@ -49,7 +51,11 @@ TEST(Cli, HelpAndVersion)
 TEST(Cli, BadLinesExitTwoWithOneLineAndUsage)
 {
     for (const char* args : { "--bogus", "--size 12", "--size 0x10", "--theme Phosphor", "--at -1", "--snapshot",
-             "--random-seed 0x", "--seed 18446744073709551616", "--preview=yes", "stray" }) {
+             "--random-seed 0x", "--seed 18446744073709551616", "--preview=yes", "stray",
+             // Accepted once, and then gigabytes or days of work.
+             "--benchmark --duration 1e7", "--trace --duration 86401", "--snapshot x.png --at 1e7",
+             "--snapshot x.png --at 3600.5", "--snapshot x.png --size 16384x16384", "--snapshot x.png --size 16385x1",
+             "--snapshot x.png --size 7681x4320" }) {
         auto r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out.rfind("glimmerdeck: ", 0), 0u) << args;
