@@ -2,10 +2,25 @@
 #include "Gfx/Cairo/CairoCanvas.hpp"
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
+#include "Widgets/ArraysWidget.hpp"
+#include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/BitStreamWidget.hpp"
+#include "Widgets/CascadeBarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
+#include "Widgets/DataStreamWidget.hpp"
+#include "Widgets/GaugeWidget.hpp"
+#include "Widgets/HexRingWidget.hpp"
+#include "Widgets/LCARSRailWidget.hpp"
+#include "Widgets/LEDGridWidget.hpp"
+#include "Widgets/LetterRingWidget.hpp"
+#include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
+#include "Widgets/ScanMapWidget.hpp"
+#include "Widgets/SchematicWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/Wireframe3DWidget.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +50,12 @@ void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*fact
     if (peak) {
         effects.category = "alert";
         effects.beat = ScenarioBeat::peak;
-        effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid };
+        effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
+            WidgetKind::cascadeBars, WidgetKind::bitStream, WidgetKind::schematic, WidgetKind::letterRing,
+            WidgetKind::gauge, WidgetKind::arrays, WidgetKind::scanMap, WidgetKind::lcarsRail, WidgetKind::banner,
+            WidgetKind::circuitBoard };
+        for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
+            effects.involvedKinds.insert(k);
         effects.affectedBarIndex = 9;
     }
     RenderContext c { .time = 0,
@@ -81,6 +101,38 @@ BENCHMARK_CAPTURE(panelFrame, waveform, make<WaveformWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, bars, make<BarsWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, radar, make<RadarWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, statusGrid, make<StatusGridWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, cascadeBars, make<CascadeBarsWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, bitStream, make<BitStreamWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, schematic, make<SchematicWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, letterRing, make<LetterRingWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, gauge, make<GaugeWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, arrays, make<ArraysWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, scanMap, make<ScanMapWidget>)->Apply(sizes);
+
+// The rail is narrow and tall, the banner a full-width strip: sizes they take
+// on a 1920×1080 wall.
+void railSizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({ "w", "h", "peak" });
+    for (int peak : { 0, 1 })
+        b->Args({ 209, 422, peak });
+    b->Unit(benchmark::kMicrosecond);
+}
+void bannerSizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({ "w", "h", "peak" });
+    for (int peak : { 0, 1 })
+        b->Args({ 1900, 36, peak });
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK_CAPTURE(panelFrame, lcarsRail, make<LCARSRailWidget>)->Apply(railSizes);
+BENCHMARK_CAPTURE(panelFrame, banner, make<BannerWidget>)->Apply(bannerSizes);
+BENCHMARK_CAPTURE(panelFrame, circuitBoard, make<CircuitBoardWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, wireframe3D, make<Wireframe3DWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, hexRing, make<HexRingWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, dataStream, make<DataStreamWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, progressLadder, make<ProgressLadderWidget>)->Apply(sizes);
+BENCHMARK_CAPTURE(panelFrame, ledGrid, make<LEDGridWidget>)->Apply(sizes);
 
 // The widget's own work alone: update and draw into a canvas that records
 // nothing, so the figure is not the rasteriser's.
@@ -136,5 +188,20 @@ BENCHMARK_CAPTURE(panelLogic, waveform, make<WaveformWidget>)->Unit(benchmark::k
 BENCHMARK_CAPTURE(panelLogic, bars, make<BarsWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, radar, make<RadarWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, statusGrid, make<StatusGridWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, cascadeBars, make<CascadeBarsWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, bitStream, make<BitStreamWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, schematic, make<SchematicWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, letterRing, make<LetterRingWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, gauge, make<GaugeWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, arrays, make<ArraysWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, scanMap, make<ScanMapWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, lcarsRail, make<LCARSRailWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, banner, make<BannerWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, circuitBoard, make<CircuitBoardWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, wireframe3D, make<Wireframe3DWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, hexRing, make<HexRingWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, dataStream, make<DataStreamWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, progressLadder, make<ProgressLadderWidget>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(panelLogic, ledGrid, make<LEDGridWidget>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

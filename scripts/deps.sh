@@ -10,6 +10,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xscreensaver imagemagick procps util-linux
   libgtkmm-4.0-dev
+  # The Debian package: dependencies from the binaries (dpkg-dev, file),
+  # and its test (lintian).
+  dpkg-dev file
+  lintian
 )
 
 missing=()

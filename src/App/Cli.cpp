@@ -2,6 +2,7 @@
 
 #include "App/Headless.hpp"
 #include "App/Options.hpp"
+#include "App/PrintBoard.hpp"
 #include "App/PrintLayout.hpp"
 #include "App/Trace.hpp"
 #include "App/Version.hpp"
@@ -17,33 +18,6 @@
 #include <vector>
 
 namespace glimmer {
-
-namespace {
-    int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-}
-
-bool outputWritten(std::ostream& out, std::ostream& err)
-{
-    errno = 0;
-    out.flush();
-    if (out)
-        return true;
-    int error = errno;
-    err << "glimmerdeck: cannot write the output" << (error ? std::string(" (") + std::strerror(error) + ")" : "")
-        << "\n";
-    return false;
-}
-
-int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
-{
-    // A reader that went away is a failed write to report, not a silent
-    // death, whatever the parent left SIGPIPE set to.
-    std::signal(SIGPIPE, SIG_IGN);
-    int status = dispatch(std::vector<std::string>(argv + 1, argv + argc), out, err);
-    if (status == 0 && !outputWritten(out, err))
-        return 1;
-    return status;
-}
 
 namespace {
 
@@ -74,6 +48,8 @@ namespace {
 #endif
         case RunMode::printLayout:
             return runPrintLayout(o, out, err);
+        case RunMode::printBoard:
+            return runPrintBoard(o, out, err);
         case RunMode::trace:
             return runTrace(o, out, err);
         }
@@ -82,5 +58,28 @@ namespace {
     }
 
 } // namespace
+
+bool outputWritten(std::ostream& out, std::ostream& err)
+{
+    errno = 0;
+    out.flush();
+    if (out)
+        return true;
+    int error = errno;
+    err << "glimmerdeck: cannot write the output" << (error ? std::string(" (") + std::strerror(error) + ")" : "")
+        << "\n";
+    return false;
+}
+
+int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    // A reader that went away is a failed write to report, not a silent
+    // death, whatever the parent left SIGPIPE set to.
+    std::signal(SIGPIPE, SIG_IGN);
+    int status = dispatch(std::vector<std::string>(argv + 1, argv + argc), out, err);
+    if (status == 0 && !outputWritten(out, err))
+        return 1;
+    return status;
+}
 
 } // namespace glimmer

@@ -13,6 +13,7 @@ const std::vector<OptionSpec>& optionTable()
     static const std::vector<OptionSpec> table {
         { "snapshot", "FILE.png", "render one frame without a display and write it as a PNG" },
         { "print-layout", "", "print the wall for --seed, --size, --theme, --preview and --focus as JSON and exit" },
+        { "print-board", "", "print the circuit board that --seed grows as JSON and exit" },
         { "benchmark", "", "time tick and draw of every frame without a display and print the figures as JSON" },
         { "trace", "", "run without a display and print stories, log lines, layouts and themes as JSON lines" },
         { "story", "ID", "start this catalogue story on the first frame (trace, snapshot, benchmark)" },
@@ -167,6 +168,8 @@ ParseResult parseOptions(const std::vector<std::string>& args)
             o.snapshotPath = value;
         } else if (name == "print-layout") {
             o.mode = RunMode::printLayout;
+        } else if (name == "print-board") {
+            o.mode = RunMode::printBoard;
         } else if (name == "focus") {
             std::string badName;
             auto focus = parseFocusList(value, &badName);

@@ -10,7 +10,7 @@
 
 namespace glimmer {
 
-enum class RunMode { window, snapshot, benchmark, trace, printLayout, help, version };
+enum class RunMode { window, snapshot, benchmark, trace, printLayout, printBoard, help, version };
 
 // One row per command-line option: the parser, the usage text and the
 // screen-saver settings description are all made from this table.

@@ -3,7 +3,9 @@
 # whose programs list holds only the saver, activates it, checks that the
 # saver's frame is on the screen, and deactivates it again.
 # The daemon refuses to start hacks as root, so as root everything runs as
-# nobody. Usage: xscreensaver_e2e.sh path/to/glimmerdeck
+# nobody. Usage: xscreensaver_e2e.sh path/to/glimmerdeck, or a bare command
+# name (xscreensaver_e2e.sh glimmerdeck) to test an installed saver listed
+# the way users list it, found on the daemon's own search path.
 set -euo pipefail
 
 binary="$1"
@@ -41,8 +43,13 @@ until_true() {
 home="$work/home"
 mkdir -p "$home"
 chmod 755 "$work"
-# The build tree may not be readable by the unprivileged user.
-install -m 755 "$binary" "$work/glimmerdeck"
+if [[ "$binary" == */* ]]; then
+  # The build tree may not be readable by the unprivileged user.
+  install -m 755 "$binary" "$work/glimmerdeck"
+  command="$work/glimmerdeck"
+else
+  command="$binary"
+fi
 cat >"$home/.xscreensaver" <<CONFIG
 timeout:	1:00:00
 lock:		False
@@ -52,7 +59,7 @@ splash:		False
 mode:		one
 selected:	0
 textMode:	literal
-programs:	"Glimmerdeck"  $work/glimmerdeck --root --theme lcars	\\n\\
+programs:	"Glimmerdeck"  $command --root --theme lcars	\\n\\
 CONFIG
 
 run_as_user=()
@@ -79,10 +86,11 @@ pids+=($!)
 until_true 30 as_user xscreensaver-command -version >/dev/null 2>&1 || fail "the daemon did not come up"
 
 as_user xscreensaver-command -activate >/dev/null
-saver_pid() { pgrep -f "^$work/glimmerdeck --root" | head -n1; }
+saver_pid() { pgrep -f "^$command --root" | head -n1; }
 saver_running() { [ -n "$(saver_pid)" ]; }
 until_true 10 saver_running || fail "activating did not start the saver"
 pid="$(saver_pid)"
+executable="$(readlink "/proc/$pid/exe" 2>/dev/null)" || fail "the saver ended as soon as it started"
 tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^XSCREENSAVER_WINDOW=' || fail "the saver has no XSCREENSAVER_WINDOW"
 
 # The share of the screen in the theme's background colour.
@@ -103,4 +111,4 @@ as_user xscreensaver-command -deactivate >/dev/null
 # Gone, or a zombie its parent has yet to reap.
 saver_ended() { case "$(ps -o stat= -p "$pid" 2>/dev/null)" in "" | Z*) return 0 ;; *) return 1 ;; esac; }
 until_true 10 saver_ended || fail "deactivating did not end the saver"
-echo "ok: the daemon ran the saver on $display and stopped it"
+echo "ok: the daemon ran $executable on $display and stopped it"

@@ -2,10 +2,25 @@
 #include "Gfx/Cairo/CairoCanvas.hpp"
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
+#include "Widgets/ArraysWidget.hpp"
+#include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
+#include "Widgets/BitStreamWidget.hpp"
+#include "Widgets/CascadeBarsWidget.hpp"
+#include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
+#include "Widgets/DataStreamWidget.hpp"
+#include "Widgets/GaugeWidget.hpp"
+#include "Widgets/HexRingWidget.hpp"
+#include "Widgets/LCARSRailWidget.hpp"
+#include "Widgets/LEDGridWidget.hpp"
+#include "Widgets/LetterRingWidget.hpp"
+#include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
+#include "Widgets/ScanMapWidget.hpp"
+#include "Widgets/SchematicWidget.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
+#include "Widgets/Wireframe3DWidget.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +107,12 @@ struct StoryFrames {
         for (int i = 0; i < 4; ++i) {
             beats[i].category = "alert";
             beats[i].beat = order[i];
-            beats[i].involvedKinds
-                = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid };
+            beats[i].involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar,
+                WidgetKind::statusGrid, WidgetKind::cascadeBars, WidgetKind::bitStream, WidgetKind::schematic,
+                WidgetKind::letterRing, WidgetKind::circuitBoard, WidgetKind::gauge, WidgetKind::arrays,
+                WidgetKind::scanMap, WidgetKind::lcarsRail, WidgetKind::banner };
+            for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
+                beats[i].involvedKinds.insert(k);
             beats[i].affectedBarIndex = 7;
         }
     }
@@ -108,8 +127,11 @@ struct StoryFrames {
         return { .theme = theme,
             .urgency = urgency[phase],
             .focused = true,
+            .scenarioProgress = 0.25 * phase + 0.002 * (f % 100),
+            .bannerText = "SYSTEM ALERT 7F",
             .showPanelChrome = true,
             .scenarioBeat = beats[phase].beat,
+            .scenarioCategory = "alert",
             .statusPhrase = "PRIMARY BUS FAULT",
             .effects = beats[phase],
             .showTitle = showTitle };
@@ -140,6 +162,33 @@ const Panel panels[] = {
     { "radar", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<RadarWidget>(r); } },
     { "statusGrid",
         [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<StatusGridWidget>(r); } },
+    { "cascadeBars",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<CascadeBarsWidget>(r); } },
+    { "bitStream",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<BitStreamWidget>(r); } },
+    { "schematic",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<SchematicWidget>(r); } },
+    { "letterRing",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LetterRingWidget>(r); } },
+    { "gauge", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<GaugeWidget>(r); } },
+    { "arrays", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<ArraysWidget>(r); } },
+    { "scanMap",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<ScanMapWidget>(r); } },
+    { "lcarsRail",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LCARSRailWidget>(r); } },
+    { "banner", [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<BannerWidget>(r); } },
+    { "circuitBoard",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<CircuitBoardWidget>(r); } },
+    { "wireframe3D",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<Wireframe3DWidget>(r); } },
+    { "hexRing",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<HexRingWidget>(r); } },
+    { "dataStream",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<DataStreamWidget>(r); } },
+    { "progressLadder",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<ProgressLadderWidget>(r); } },
+    { "ledGrid",
+        [](RandomSource& r) -> std::unique_ptr<WidgetRendering> { return std::make_unique<LEDGridWidget>(r); } },
 };
 
 bool counterIsLive()
