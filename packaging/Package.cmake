@@ -42,6 +42,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "from the first alarm to the all-clear."
   ""
   "The saver is an XScreenSaver hack and also runs in a window of its own."
+  "On Wayland desktops it covers every output by itself, started by an"
+  "idle daemon or watching idle time on its own."
   "The package also holds glimmerdeck-installer, which adds the saver to a"
   "user's XScreenSaver list.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

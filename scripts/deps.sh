@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Glimmerdeck needs to build, run and test, and
 # only those that are missing, so a second run costs a dpkg query.
+# `--test` adds what only the tests need.
 set -euo pipefail
 
 packages=(
@@ -10,11 +11,16 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xscreensaver imagemagick procps util-linux
   libgtkmm-4.0-dev
+  libwayland-dev wayland-protocols plasma-wayland-protocols
   # The Debian package: dependencies from the binaries (dpkg-dev, file),
   # and its test (lintian).
   dpkg-dev file
   lintian
 )
+if [ "${1:-}" = "--test" ]; then
+  # The Wayland host's tests: a headless compositor, screenshots and typing.
+  packages+=(sway grim wtype)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

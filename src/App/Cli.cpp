@@ -9,9 +9,14 @@
 #ifdef GLIMMER_HAS_HOST
 #include "Host/X11Host.hpp"
 #endif
+#ifdef GLIMMER_HAS_WAYLAND
+#include "Wayland/WaylandHost.hpp"
+#include "Wayland/WaylandSetup.hpp"
+#endif
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -41,6 +46,10 @@ namespace {
         case RunMode::benchmark:
             return runBenchmark(o, out, err);
         case RunMode::window:
+#ifdef GLIMMER_HAS_WAYLAND
+            if (WaylandSetup::wantsWayland(o, std::getenv("WAYLAND_DISPLAY")))
+                return runWayland(o, err);
+#endif
 #ifdef GLIMMER_HAS_HOST
             return runWindow(o, err);
 #else

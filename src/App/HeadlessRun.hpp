@@ -2,7 +2,7 @@
 
 #include "App/FileSettingsStore.hpp"
 #include "App/Options.hpp"
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
 #include "View/GlimmerdeckView.hpp"
 
 #include <cmath>
@@ -22,8 +22,8 @@ struct HeadlessRun {
         , height(o.height.value_or(1080))
     {
         AnimationEngine::Overrides overrides { o.theme, o.seed };
-        view = std::make_unique<GlimmerdeckView>(gfx::Rect { 0, 0, double(width), double(height) }, o.preview, clock,
-            random, settings, observer, overrides);
+        view = std::make_unique<GlimmerdeckView>(
+            gfx::Rect { 0, 0, double(width), double(height) }, o.preview, clock, random, settings, observer, overrides);
         view->startAnimation();
         if (o.story)
             view->engine().director().startStory(*o.story);

@@ -1,6 +1,6 @@
 #include "App/Options.hpp"
 
-#include "Engine/ScenarioCatalog.hpp"
+#include "Scenarios/ScenarioCatalog.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -28,11 +28,17 @@ const std::vector<OptionSpec>& optionTable()
         { "preview", "", "run the small, calmer preview variant" },
         { "focus", "KIND,KIND,...",
             "for --print-layout: the kinds a story focuses (waveform, bars, terminal, banner, ...)" },
-        { "window", "", "draw in a window of its own (the default); q or Escape closes it" },
+        { "window", "", "draw in an X11 window of its own (the default without Wayland); q or Escape closes it" },
         { "root", "", "draw on the window in $XSCREENSAVER_WINDOW (hex or decimal), else the root window" },
         { "window-id", "ID", "draw on this existing window (decimal or 0x hex); wins over --root and --window" },
+        { "wayland", "",
+            "fill every Wayland output until a key, a button or pointer motion (the default when $WAYLAND_DISPLAY "
+            "is set and no X11 window is named)" },
+        { "wayland-idle", "SECONDS",
+            "on Wayland, be the whole screen saver: show the wall after SECONDS of idle time, hide it on activity" },
         { "fps", "", "show frames per second and the share of each frame spent working" },
-        { "scale", "N", "pixels per point (default Xft.dpi / 96, else 2 above 2560 pixels, else 1)" },
+        { "scale", "N",
+            "pixels per point (default the Wayland output's scale or Xft.dpi / 96, else 2 above 2560 pixels, else 1)" },
         { "help", "", "print this help and exit" },
         { "version", "", "print the version and exit" },
     };
@@ -215,13 +221,25 @@ ParseResult parseOptions(const std::vector<std::string>& args)
         } else if (name == "window") {
             o.mode = RunMode::window;
             o.root = false;
+            o.x11Target = true;
         } else if (name == "root") {
             o.mode = RunMode::window;
             o.root = true;
+            o.x11Target = true;
         } else if (name == "window-id") {
             if (!(o.windowId = parseUnsigned(value)) || *o.windowId == 0 || *o.windowId > 0xFFFFFFFFu)
                 return bad();
             o.mode = RunMode::window;
+            o.x11Target = true;
+        } else if (name == "wayland") {
+            o.mode = RunMode::window;
+            o.wayland = true;
+        } else if (name == "wayland-idle") {
+            // Whole milliseconds up to what the idle protocols carry.
+            if (!(o.waylandIdle = parseSeconds(value)) || *o.waylandIdle < 1 || *o.waylandIdle > 1e6)
+                return bad();
+            o.mode = RunMode::window;
+            o.wayland = true;
         } else if (name == "fps") {
             o.fps = true;
         } else if (name == "scale") {
@@ -233,6 +251,9 @@ ParseResult parseOptions(const std::vector<std::string>& args)
             o.mode = RunMode::version;
         }
     }
+    if (o.wayland && o.x11Target && o.mode == RunMode::window)
+        return fail("--wayland and --wayland-idle draw on Wayland outputs, not on the X11 window of --window, --root "
+                    "or --window-id");
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Common/FocusSet.hpp"
 #include "Theme/ThemePalette.hpp"
 
 #include <cstdint>
@@ -45,6 +46,11 @@ struct Options {
     // Where the window host draws: its own window unless told otherwise.
     bool root = false;
     std::optional<std::uint64_t> windowId;
+    // Set by --window, --root and --window-id: an X11 window was named.
+    bool x11Target = false;
+    // The Wayland host: every output, on the compositor's top layer.
+    bool wayland = false;
+    std::optional<double> waylandIdle; // seconds of idle time before the wall shows
     bool fps = false;
     std::optional<double> scale; // pixels per point
 };

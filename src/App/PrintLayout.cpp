@@ -1,7 +1,7 @@
 #include "App/PrintLayout.hpp"
 
-#include "Engine/LayoutGenerator.hpp"
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
+#include "Layout/LayoutGenerator.hpp"
 
 #include <charconv>
 #include <cmath>

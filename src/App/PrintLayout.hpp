@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/Options.hpp"
-#include "Engine/PanelSlot.hpp"
+#include "Layout/PanelSlot.hpp"
 
 #include <iosfwd>
 #include <string>

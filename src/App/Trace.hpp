@@ -2,7 +2,7 @@
 
 #include "App/Options.hpp"
 #include "Engine/AnimationEngine.hpp"
-#include "Engine/ScenarioDirector.hpp"
+#include "Scenarios/ScenarioDirector.hpp"
 
 #include <iosfwd>
 #include <string>

@@ -1,10 +1,12 @@
 #include "Engine/AnimationEngine.hpp"
 
-#include "Engine/LayoutGenerator.hpp"
-#include "Engine/RandomSource.hpp"
-#include "Engine/SeededGenerator.hpp"
+#include "Common/RandomSource.hpp"
+#include "Common/WidgetKindTraits.hpp"
 #include "Engine/SettingsStore.hpp"
+#include "Layout/LayoutGenerator.hpp"
+#include "Layout/SeededGenerator.hpp"
 #include "Widgets/DrawUtil.hpp"
+#include "Widgets/WidgetFactory.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -16,8 +18,8 @@ using gfx::Color;
 using gfx::Path;
 using gfx::Rect;
 
-AnimationEngine::AnimationEngine(bool isPreview, RandomSource& random, SettingsStore& settings, EngineObserver* observer,
-    const Overrides& overrides)
+AnimationEngine::AnimationEngine(
+    bool isPreview, RandomSource& random, SettingsStore& settings, EngineObserver* observer, const Overrides& overrides)
     : m_random(random)
     , m_settings(settings)
     , m_observer(observer)
@@ -126,10 +128,14 @@ bool AnimationEngine::fillPrepainted(const PanelSlot& slot) const
 {
     if (m_warningHostKind && *m_warningHostKind == slot.kind && m_effects.overlayVisible)
         return false; // the warning box takes the panel's place
-    if (slot.kind == WidgetKind::terminal)
+    switch (traits(slot.kind).fill) {
+    case PanelFill::terminalFrame:
         return true;
-    if (slot.kind == WidgetKind::lcarsRail || slot.kind == WidgetKind::banner)
+    case PanelFill::none:
         return false;
+    case PanelFill::panelChrome:
+        break;
+    }
     return m_showPanelChrome;
 }
 
@@ -181,7 +187,7 @@ void AnimationEngine::draw(Canvas& canvas, const Rect& rect)
         for (const auto& slot : m_slots) {
             if (!fillPrepainted(slot))
                 continue;
-            if (slot.kind == WidgetKind::terminal)
+            if (traits(slot.kind).fill == PanelFill::terminalFrame)
                 DrawUtil::drawTerminalFill(canvas, slot.frame.standardized(), m_terminalChrome, m_theme);
             else
                 DrawUtil::drawPanelFill(canvas, slot.frame, m_theme);
@@ -320,7 +326,7 @@ std::optional<WidgetKind> AnimationEngine::chooseWarningHost(const std::vector<P
         return std::nullopt;
     std::vector<WidgetKind> kinds;
     for (const auto& slot : slots)
-        if (slot.kind != WidgetKind::terminal && slot.kind != WidgetKind::lcarsRail && slot.kind != WidgetKind::banner)
+        if (traits(slot.kind).hasPanelChrome())
             kinds.push_back(slot.kind);
     if (kinds.empty())
         return std::nullopt;
@@ -366,8 +372,8 @@ void AnimationEngine::drawWarningInPanel(Canvas& canvas, const Rect& r0, const S
     if (effects.overlayDetail)
         DrawUtil::label(canvas, *effects.overlayDetail, { x, r.midY() - detail - 10, w, detail + 4 }, t, detail,
             t.background.withAlpha(0.9));
-    DrawUtil::label(canvas, m_director.statusPhrase(), { x, r.minY() + 14, w, 16 }, t, header,
-        t.background.withAlpha(0.7));
+    DrawUtil::label(
+        canvas, m_director.statusPhrase(), { x, r.minY() + 14, w, 16 }, t, header, t.background.withAlpha(0.7));
 }
 
 void AnimationEngine::drawScenarioOverlay(Canvas& canvas, const Rect& r0, const ScenarioEffects& effects)

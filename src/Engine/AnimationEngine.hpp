@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Engine/PanelSlot.hpp"
-#include "Engine/ScenarioDirector.hpp"
-#include "Engine/ScenarioEffects.hpp"
-#include "Engine/WidgetProtocol.hpp"
 #include "Gfx/Canvas.hpp"
+#include "Layout/PanelSlot.hpp"
+#include "Scenarios/ScenarioDirector.hpp"
+#include "Scenarios/ScenarioEffects.hpp"
 #include "Theme/ThemePalette.hpp"
+#include "Widgets/WidgetRendering.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/ScenarioTypes.hpp"
+#include "Common/SharedEnums.hpp"
 #include "Gfx/Color.hpp"
 
 #include <array>

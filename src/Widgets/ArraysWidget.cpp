@@ -1,7 +1,7 @@
 #include "Widgets/ArraysWidget.hpp"
 
-#include "Engine/FakeTelemetry.hpp"
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
+#include "Text/FakeTelemetry.hpp"
 #include "Widgets/DrawUtil.hpp"
 
 #include <algorithm>

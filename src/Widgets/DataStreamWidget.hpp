@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/WidgetProtocol.hpp"
+#include "Widgets/WidgetRendering.hpp"
 
 #include <string>
 #include <vector>

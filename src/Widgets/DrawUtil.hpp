@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engine/WidgetProtocol.hpp"
 #include "Gfx/Canvas.hpp"
+#include "Widgets/WidgetRendering.hpp"
 
 #include <optional>
 #include <string>

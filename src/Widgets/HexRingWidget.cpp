@@ -1,6 +1,6 @@
 #include "Widgets/HexRingWidget.hpp"
 
-#include "Engine/FakeTelemetry.hpp"
+#include "Text/FakeTelemetry.hpp"
 #include "Widgets/DrawUtil.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engine/WidgetProtocol.hpp"
 #include "Gfx/Path.hpp"
+#include "Widgets/WidgetRendering.hpp"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Widgets/LEDGridWidget.hpp"
 
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
 #include "Widgets/DrawUtil.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Widgets/RadarWidget.hpp"
 
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
 #include "Widgets/DrawUtil.hpp"
 
 #include <algorithm>
@@ -16,8 +16,6 @@ namespace {
     constexpr std::string_view titlePrefix = "RADAR — ";
     // Seeding makes at most 8 contacts and a peak adds them only up to 10.
     constexpr std::size_t blipCapacity = 16;
-
-
 
     double reduced(double a)
     {
@@ -95,7 +93,9 @@ void RadarWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCont
     gfx::Color accent = DrawUtil::panelAccent(kind(), c);
     double margin = 16, drop = 0;
     if (c.showTitle) {
-        std::string_view title = DrawUtil::isInvolved(kind(), c) ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase) : ambientTitle;
+        std::string_view title = DrawUtil::isInvolved(kind(), c)
+            ? DrawUtil::cachedTitle(m_title, titlePrefix, "", c.statusPhrase)
+            : ambientTitle;
         DrawUtil::label(
             canvas, title, { r.minX() + 8, r.maxY() - 18, 140, 16 }, c.theme, c.isPreview ? 11 : 14, accent);
         margin = 28;

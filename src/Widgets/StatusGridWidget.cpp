@@ -1,6 +1,6 @@
 #include "Widgets/StatusGridWidget.hpp"
 
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
 #include "Widgets/DrawUtil.hpp"
 
 #include <algorithm>
@@ -118,7 +118,9 @@ void StatusGridWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Rende
     const ThemePalette& theme = c.theme;
     gfx::Rect area = r.inset(6, 10);
     if (c.showTitle) {
-        std::string_view text = DrawUtil::isInvolved(kind(), c) ? DrawUtil::cachedTitle(m_title, title(m_mode), " — ", c.statusPhrase) : title(m_mode);
+        std::string_view text = DrawUtil::isInvolved(kind(), c)
+            ? DrawUtil::cachedTitle(m_title, title(m_mode), " — ", c.statusPhrase)
+            : title(m_mode);
         DrawUtil::label(canvas, text, { r.minX() + 6, r.maxY() - 18, r.width - 12, 16 }, theme, c.isPreview ? 11 : 14);
         area = r.inset(6, 20);
     }

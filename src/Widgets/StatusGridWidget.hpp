@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engine/NodeLabelMode.hpp"
-#include "Engine/WidgetProtocol.hpp"
 #include "Gfx/Path.hpp"
+#include "Text/NodeLabelMode.hpp"
+#include "Widgets/WidgetRendering.hpp"
 
 #include <string>
 #include <string_view>

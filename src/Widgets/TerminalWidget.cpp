@@ -1,10 +1,10 @@
 #include "Widgets/TerminalWidget.hpp"
 
-#include "Engine/CodeSnippets.hpp"
-#include "Engine/FakeTelemetry.hpp"
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
+#include "Text/CodeSnippets.hpp"
+#include "Text/FakeTelemetry.hpp"
+#include "Text/Grapheme.hpp"
 #include "Widgets/DrawUtil.hpp"
-#include "Widgets/Grapheme.hpp"
 
 #include <algorithm>
 #include <cmath>

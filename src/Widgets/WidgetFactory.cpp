@@ -1,5 +1,5 @@
-#include "Engine/RandomSource.hpp"
-#include "Engine/WidgetProtocol.hpp"
+#include "Widgets/WidgetFactory.hpp"
+#include "Common/RandomSource.hpp"
 #include "Widgets/ArraysWidget.hpp"
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"

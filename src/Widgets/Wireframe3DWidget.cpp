@@ -1,6 +1,6 @@
 #include "Widgets/Wireframe3DWidget.hpp"
 
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
 #include "Widgets/DrawUtil.hpp"
 
 #include <algorithm>

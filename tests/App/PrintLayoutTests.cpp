@@ -2,8 +2,8 @@
 #include "App/HeadlessRun.hpp"
 #include "App/Options.hpp"
 #include "App/PrintLayout.hpp"
-#include "Engine/LayoutGenerator.hpp"
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
+#include "Layout/LayoutGenerator.hpp"
 
 #include <gtest/gtest.h>
 

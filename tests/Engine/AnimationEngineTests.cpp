@@ -1,5 +1,5 @@
+#include "Common/RandomSource.hpp"
 #include "Engine/AnimationEngine.hpp"
-#include "Engine/RandomSource.hpp"
 #include "Engine/SettingsStore.hpp"
 #include "Gfx/RecordingCanvas.hpp"
 
@@ -75,7 +75,8 @@ TEST(AnimationEngine, LayoutSeedWrapsOnTimedRelayout)
 {
     RandomSource random(3);
     MemorySettingsStore settings;
-    AnimationEngine engine(false, random, settings, nullptr, { std::nullopt, std::numeric_limits<std::uint64_t>::max() });
+    AnimationEngine engine(
+        false, random, settings, nullptr, { std::nullopt, std::numeric_limits<std::uint64_t>::max() });
     engine.setBounds({ 0, 0, 800, 600 });
     // A story may postpone the re-layout; the first one still adds 42405.
     for (int i = 0; i < 10 * 600; ++i) {

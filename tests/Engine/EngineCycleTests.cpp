@@ -1,7 +1,7 @@
+#include "Common/RandomSource.hpp"
 #include "Engine/AnimationEngine.hpp"
-#include "Engine/LayoutGenerator.hpp"
-#include "Engine/RandomSource.hpp"
 #include "Engine/SettingsStore.hpp"
+#include "Layout/LayoutGenerator.hpp"
 #include "View/Clock.hpp"
 #include "View/GlimmerdeckView.hpp"
 

@@ -1,5 +1,5 @@
+#include "Common/RandomSource.hpp"
 #include "Engine/AnimationEngine.hpp"
-#include "Engine/RandomSource.hpp"
 #include "Engine/SettingsStore.hpp"
 #include "Gfx/RecordingCanvas.hpp"
 #include "Widgets/DrawUtil.hpp"

@@ -1,7 +1,7 @@
+#include "Common/RandomSource.hpp"
 #include "Engine/AnimationEngine.hpp"
-#include "Engine/RandomSource.hpp"
-#include "Engine/ScenarioDirector.hpp"
 #include "Engine/SettingsStore.hpp"
+#include "Scenarios/ScenarioDirector.hpp"
 
 #include <gtest/gtest.h>
 

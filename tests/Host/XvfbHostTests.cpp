@@ -1,4 +1,5 @@
 #include "Processes.hpp"
+#include "Support/WallPixels.hpp"
 
 #include "Theme/ThemePalette.hpp"
 
@@ -8,7 +9,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,35 +18,9 @@
 
 using namespace glimmer;
 using namespace glimmer::test;
+using namespace testing_support;
 
 namespace {
-
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> data; // 0x00RRGGBB
-    std::uint32_t at(int x, int y) const { return data[static_cast<std::size_t>(y) * width + x]; }
-};
-
-int channel(std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
-
-// The theme's background, or its grid drawn over it at some coverage.
-bool isBackdrop(std::uint32_t p, const ThemePalette& theme)
-{
-    const gfx::Color bg = theme.background, grid = theme.grid;
-    const double from[3] = { bg.r * 255, bg.g * 255, bg.b * 255 };
-    const double to[3] = { grid.r * 255, grid.g * 255, grid.b * 255 };
-    const int got[3] = { channel(p, 16), channel(p, 8), channel(p, 0) };
-    int axis = 0;
-    for (int i = 1; i < 3; ++i)
-        if (std::abs(to[i] - from[i]) > std::abs(to[axis] - from[axis]))
-            axis = i;
-    double t = std::clamp((got[axis] - from[axis]) / (to[axis] - from[axis]), 0.0, grid.a);
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(got[i] - (from[i] + t * (to[i] - from[i]))) > 2.5)
-            return false;
-    return true;
-}
 
 // Reading a window that is not viewable yet is an error we wait out.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
@@ -68,68 +42,6 @@ Pixels readWindow(Display* display, Window window)
             out.data[static_cast<std::size_t>(y) * a.width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
     XDestroyImage(image);
     return out;
-}
-
-Pixels readPng(const std::string& path)
-{
-    Pixels out;
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        out.width = cairo_image_surface_get_width(s);
-        out.height = cairo_image_surface_get_height(s);
-        int stride = cairo_image_surface_get_stride(s);
-        const unsigned char* data = cairo_image_surface_get_data(s);
-        for (int y = 0; y < out.height; ++y)
-            for (int x = 0; x < out.width; ++x)
-                out.data.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF);
-    }
-    cairo_surface_destroy(s);
-    return out;
-}
-
-double share(const Pixels& p, const std::function<bool(std::uint32_t)>& test, int fromX = 0)
-{
-    long hits = 0, all = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = fromX; x < p.width; ++x, ++all)
-            hits += test(p.at(x, y));
-    return all ? double(hits) / all : 0;
-}
-
-double backdropShare(const Pixels& p, const ThemePalette& theme, int fromX = 0)
-{
-    return share(
-        p, [&](std::uint32_t px) { return isBackdrop(px, theme); }, fromX);
-}
-
-// The wall covers the window (no black left of an empty window) and its
-// background shows through somewhere, however many panels sit on it.
-bool showsTheWall(const Pixels& p, const ThemePalette& theme, int fromX = 0)
-{
-    return p.width > fromX
-        && share(
-               p, [](std::uint32_t px) { return px == 0; }, fromX)
-        < 0.01
-        && backdropShare(p, theme, fromX) > 0.002;
-}
-
-// Of the pixels that are backdrop in the reference, the share that is the
-// same in `shown`: the background and grid show through the same gaps of
-// the same layout, whatever the panels are doing.
-double backdropAgreement(const Pixels& reference, const Pixels& shown, const ThemePalette& theme)
-{
-    if (reference.width != shown.width || reference.height != shown.height)
-        return 0;
-    long same = 0, all = 0;
-    for (std::size_t i = 0; i < reference.data.size(); ++i) {
-        if (!isBackdrop(reference.data[i], theme))
-            continue;
-        ++all;
-        std::uint32_t a = reference.data[i], b = shown.data[i];
-        same += std::abs(channel(a, 16) - channel(b, 16)) <= 2 && std::abs(channel(a, 8) - channel(b, 8)) <= 2
-            && std::abs(channel(a, 0) - channel(b, 0)) <= 2;
-    }
-    return all ? double(same) / all : 0;
 }
 
 bool eventually(const std::function<bool()>& condition, double seconds = 5)

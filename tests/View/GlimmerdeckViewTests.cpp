@@ -1,4 +1,4 @@
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
 #include "Engine/SettingsStore.hpp"
 #include "Gfx/RecordingCanvas.hpp"
 #include "View/GlimmerdeckView.hpp"

@@ -1,4 +1,4 @@
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
 #include "Widgets/ProgressLadderWidget.hpp"
 

@@ -1,4 +1,4 @@
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
 #include "Gfx/Cairo/CairoCanvas.hpp"
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engine/WidgetProtocol.hpp"
 #include "Widgets/TerminalWidget.hpp"
+#include "Widgets/WidgetRendering.hpp"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
 #include "Widgets/TerminalTestSupport.hpp"
 #include "Widgets/TerminalWidget.hpp"
 

@@ -1,6 +1,6 @@
 #include "Widgets/CircuitBoard/CircuitBoard.hpp"
 
-#include "Engine/SeededGenerator.hpp"
+#include "Layout/SeededGenerator.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Engine/WidgetProtocol.hpp"
 #include "Gfx/Path.hpp"
 #include "Widgets/CircuitBoard/CircuitBoard.hpp"
 #include "Widgets/CircuitBoard/ComponentPainter.hpp"
+#include "Widgets/WidgetRendering.hpp"
 
 #include <array>
 #include <optional>

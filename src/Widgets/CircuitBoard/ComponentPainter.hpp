@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engine/WidgetProtocol.hpp"
 #include "Gfx/Path.hpp"
 #include "Widgets/CircuitBoard/CircuitBoard.hpp"
+#include "Widgets/WidgetRendering.hpp"
 
 namespace glimmer {
 

@@ -1,0 +1,38 @@
+#include "Common/WidgetKindTraits.hpp"
+
+namespace glimmer {
+
+namespace {
+
+    using F = FocusWidget;
+    using P = PanelFill;
+
+    // In the order of WidgetKind's codes.
+    const WidgetKindTraits table[widgetKindCount] {
+        { P::panelChrome, false, F::waveform }, // waveform
+        { P::panelChrome, false, F::bars }, // bars
+        { P::panelChrome, false, F::radar }, // radar
+        { P::panelChrome, false, F::statusGrid }, // statusGrid
+        { P::terminalFrame, false, F::terminal }, // terminal
+        { P::panelChrome, false, F::gauge }, // gauge
+        { P::panelChrome, false, F::arrays }, // arrays
+        { P::panelChrome, false, F::scanMap }, // scanMap
+        { P::none, true, std::nullopt }, // lcarsRail
+        { P::none, true, F::banner }, // banner
+        { P::panelChrome, false, std::nullopt }, // wireframe3D
+        { P::panelChrome, false, std::nullopt }, // hexRing
+        { P::panelChrome, false, std::nullopt }, // dataStream
+        { P::panelChrome, false, std::nullopt }, // schematic
+        { P::panelChrome, false, std::nullopt }, // circuitBoard
+        { P::panelChrome, false, F::progressLadder }, // progressLadder
+        { P::panelChrome, false, F::letterRing }, // letterRing
+        { P::panelChrome, false, F::ledGrid }, // ledGrid
+        { P::panelChrome, false, F::cascadeBars }, // cascadeBars
+        { P::panelChrome, false, F::bitStream }, // bitStream
+    };
+
+} // namespace
+
+const WidgetKindTraits& traits(WidgetKind kind) { return table[static_cast<int>(kind)]; }
+
+} // namespace glimmer

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Common/FocusSet.hpp"
+#include "Common/ScenarioParams.hpp"
+#include "Common/SharedEnums.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glimmer {
+
+// The whole part of 100 × share, read as the share was meant: 8.7 s of 10 s
+// is 87 %, although 8.7 ÷ 10 lands a hair below 0.87 in binary.
+int wholePercent(double share);
+
+struct ScenarioDefinition {
+    std::string id;
+    std::string title;
+    std::string category;
+    std::array<double, 4> beatDurations {}; // seconds: rising, peak, resolution, clear
+    std::vector<FocusWidget> focusWidgets;
+    std::vector<std::string> risingLines;
+    std::vector<std::string> peakLines;
+    std::vector<std::string> resolutionLines;
+    std::vector<std::string> clearLines;
+    std::string clearBanner;
+};
+
+struct ActiveScenario {
+    ScenarioDefinition definition;
+    ScenarioParams params;
+    ScenarioBeat beat = ScenarioBeat::rising;
+    double beatElapsed = 0; // seconds
+    double progress = 0; // 0...1 over the whole run
+    ScenarioSeverity severity = ScenarioSeverity::full;
+    int affectedBarIndex = 0; // 0...17
+    bool codeTyping = false;
+};
+
+// Ambient when no scenario is held.
+struct DirectorMode {
+    std::optional<ActiveScenario> scenario;
+    bool isAmbient() const { return !scenario.has_value(); }
+};
+
+} // namespace glimmer
