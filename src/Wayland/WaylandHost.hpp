@@ -2,7 +2,7 @@
 
 #include "App/FileSettingsStore.hpp"
 #include "App/Options.hpp"
-#include "Engine/RandomSource.hpp"
+#include "Common/RandomSource.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 #include "View/Clock.hpp"
 #include "Wayland/IdleWatch.hpp"
