@@ -16,7 +16,8 @@ TEST(PrepaintedFill, SamePixelsAsAPanelFillingItself)
 {
     const gfx::Rect frame { 10.5, 7.25, 300.5, 180.75 };
     for (auto theme : allThemeKinds) {
-        for (auto kind : { WidgetKind::terminal, WidgetKind::radar, WidgetKind::statusGrid, WidgetKind::gauge }) {
+        for (auto kind : { WidgetKind::terminal, WidgetKind::radar, WidgetKind::statusGrid, WidgetKind::gauge,
+                 WidgetKind::arrays, WidgetKind::scanMap }) {
             ThemePalette palette = ThemePalette::palette(theme);
             auto render = [&](bool prepainted) {
                 auto image = std::make_unique<PixelCanvas>(320, 200);
