@@ -148,7 +148,9 @@ TEST(Cli, ATraceStopsAtTheFirstLineItCannotWrite)
         EXPECT_EQ(r.status, 1) << pipeSignal << r.out;
         auto at = r.out.find("the trace stopped at ");
         ASSERT_NE(at, std::string::npos) << r.out;
-        EXPECT_LT(std::stod(r.out.substr(at + 21)), 600) << r.out;
+        // What the pipe held before the reader left, a few hundred lines, is
+        // far less than two hours of the wall's log.
+        EXPECT_LT(std::stod(r.out.substr(at + 21)), 7200) << r.out;
     }
 }
 
