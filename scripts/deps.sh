@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Glimmerdeck needs to build and run, and only
 # those that are missing, so a second run costs a dpkg query. `--test` adds
-# what only the tests, the benchmarks and the Debian package's check need.
+# what only the tests and benchmarks need.
 set -euo pipefail
 
 packages=(
@@ -10,6 +10,8 @@ packages=(
   libx11-dev libxext-dev
   libgtkmm-4.0-dev
   libwayland-dev wayland-protocols plasma-wayland-protocols
+  # The Debian package's dependencies, read from the binaries.
+  dpkg-dev file
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(
@@ -18,10 +20,8 @@ if [ "${1:-}" = "--test" ]; then
     xvfb xauth x11-utils xscreensaver imagemagick procps util-linux libxtst-dev
     # The Wayland host's tests: a headless compositor, screenshots and typing.
     sway grim wtype
-    # The Debian package: dependencies from the binaries (dpkg-dev, file),
-    # and its test (lintian).
-    dpkg-dev file lintian
-    clang-format
+    # The Debian package's test.
+    lintian
   )
 fi
 

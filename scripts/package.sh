@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ "$configure" = 1 ]; then
-  scripts/deps.sh --test # dpkg-dev and file name the dependencies
+  scripts/deps.sh
   # The same tree scripts/run.sh builds, with the hardening Debian builds
   # its packages with.
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DGLIMMER_TESTS=OFF -DGLIMMER_BENCH=OFF \

@@ -7,45 +7,75 @@
 #include "App/Trace.hpp"
 #include "App/Version.hpp"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace glimmer {
 
+namespace {
+
+    int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, WindowRunner runWindow)
+    {
+        ParseResult parsed = parseOptions(args);
+        if (!parsed.error.empty()) {
+            err << "glimmerdeck: " << parsed.error << "\n" << usageText("glimmerdeck");
+            return 2;
+        }
+        const Options& o = parsed.options;
+        switch (o.mode) {
+        case RunMode::help:
+            out << usageText("glimmerdeck");
+            return 0;
+        case RunMode::version:
+            out << "glimmerdeck " << versionString << "\n";
+            return 0;
+        case RunMode::snapshot:
+            return runSnapshot(o, out, err);
+        case RunMode::benchmark:
+            return runBenchmark(o, out, err);
+        case RunMode::window:
+            if (runWindow)
+                return runWindow(o, err);
+            break;
+        case RunMode::printLayout:
+            return runPrintLayout(o, out, err);
+        case RunMode::printBoard:
+            return runPrintBoard(o, out, err);
+        case RunMode::trace:
+            return runTrace(o, out, err);
+        }
+        err << "glimmerdeck: this build has no display host; try --snapshot FILE.png\n";
+        return 1;
+    }
+
+} // namespace
+
+bool outputWritten(std::ostream& out, std::ostream& err)
+{
+    errno = 0;
+    out.flush();
+    if (out)
+        return true;
+    int error = errno;
+    err << "glimmerdeck: cannot write the output" << (error ? std::string(" (") + std::strerror(error) + ")" : "")
+        << "\n";
+    return false;
+}
+
 int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, WindowRunner runWindow)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    ParseResult parsed = parseOptions(args);
-    if (!parsed.error.empty()) {
-        err << "glimmerdeck: " << parsed.error << "\n" << usageText("glimmerdeck");
-        return 2;
-    }
-    const Options& o = parsed.options;
-    switch (o.mode) {
-    case RunMode::help:
-        out << usageText("glimmerdeck");
-        return 0;
-    case RunMode::version:
-        out << "glimmerdeck " << versionString << "\n";
-        return 0;
-    case RunMode::snapshot:
-        return runSnapshot(o, out, err);
-    case RunMode::benchmark:
-        return runBenchmark(o, out, err);
-    case RunMode::window:
-        if (runWindow)
-            return runWindow(o, err);
-        break;
-    case RunMode::printLayout:
-        return runPrintLayout(o, out, err);
-    case RunMode::printBoard:
-        return runPrintBoard(o, out, err);
-    case RunMode::trace:
-        return runTrace(o, out, err);
-    }
-    err << "glimmerdeck: this build has no display host; try --snapshot FILE.png\n";
-    return 1;
+    // A reader that went away is a failed write to report, not a silent
+    // death, whatever the parent left SIGPIPE set to.
+    std::signal(SIGPIPE, SIG_IGN);
+    int status = dispatch(std::vector<std::string>(argv + 1, argv + argc), out, err, runWindow);
+    if (status == 0 && !outputWritten(out, err))
+        return 1;
+    return status;
 }
 
 } // namespace glimmer

@@ -15,4 +15,8 @@ using WindowRunner = int (*)(const Options& options, std::ostream& err);
 // window runner the window mode says this build has no display host.
 int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, WindowRunner runWindow = nullptr);
 
+// Flushes `out`; when that fails, says so on `err` and returns false, so
+// output lost to a full disk or a closed pipe never passes for success.
+bool outputWritten(std::ostream& out, std::ostream& err);
+
 } // namespace glimmer

@@ -21,7 +21,7 @@ namespace {
         { P::panelChrome, false, F::scanMap }, // scanMap
         { P::none, true, std::nullopt }, // lcarsRail
         { P::none, true, F::banner }, // banner
-        { P::panelChrome, false, std::nullopt, ChromeShape::centredSquare }, // wireframe3D
+        { P::panelChrome, false, std::nullopt, true }, // wireframe3D
         { P::panelChrome, false, std::nullopt }, // hexRing
         { P::panelChrome, false, std::nullopt }, // dataStream
         { P::panelChrome, false, std::nullopt }, // schematic
@@ -35,20 +35,15 @@ namespace {
 
 } // namespace
 
-gfx::Rect WidgetKindTraits::chromeRect(const gfx::Rect& slot) const
-{
-    switch (chrome) {
-    case ChromeShape::centredSquare: {
-        gfx::Rect r = slot.standardized();
-        double side = std::min(r.width, r.height);
-        return { r.midX() - side / 2, r.midY() - side / 2, side, side };
-    }
-    case ChromeShape::slot:
-        break;
-    }
-    return slot;
-}
-
 const WidgetKindTraits& traits(WidgetKind kind) { return table[static_cast<int>(kind)]; }
+
+gfx::Rect chromeRect(WidgetKind kind, const gfx::Rect& frame)
+{
+    if (!traits(kind).centredSquare)
+        return frame;
+    gfx::Rect r = frame.standardized();
+    double side = std::min(r.width, r.height);
+    return { r.midX() - side / 2, r.midY() - side / 2, side, side };
+}
 
 } // namespace glimmer

@@ -16,12 +16,6 @@ enum class PanelFill : int {
     terminalFrame, // the terminal's own frame, on every wall
 };
 
-// Where a kind draws its panel chrome inside its slot.
-enum class ChromeShape : int {
-    slot, // the whole slot
-    centredSquare, // the largest square centred in the slot
-};
-
 // The few facts the engine, layout and gap filling need about a kind, in one
 // table, so a new kind is described once instead of in scattered conditions.
 struct WidgetKindTraits {
@@ -31,11 +25,9 @@ struct WidgetKindTraits {
     bool railOrBanner = false;
     // The scenario focus that puts this kind in focus; six kinds have none.
     std::optional<FocusWidget> focus {};
-
-    ChromeShape chrome = ChromeShape::slot;
-
-    // The rect the kind's chrome, and so its prepainted fill, covers.
-    gfx::Rect chromeRect(const gfx::Rect& slot) const;
+    // The panel's chrome and content sit on the square centred in its slot,
+    // so its fill is painted there and not over the whole slot.
+    bool centredSquare = false;
 
     // Only a panel with chrome may give its slot to the warning box.
     bool hasPanelChrome() const { return fill == PanelFill::panelChrome; }
@@ -43,5 +35,8 @@ struct WidgetKindTraits {
 };
 
 const WidgetKindTraits& traits(WidgetKind kind);
+
+// Where a kind's panel chrome goes inside its slot's frame.
+gfx::Rect chromeRect(WidgetKind kind, const gfx::Rect& frame);
 
 } // namespace glimmer

@@ -2,7 +2,7 @@
 
 #include "Common/ScenarioParams.hpp"
 
-#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,14 +23,11 @@ namespace FakeTelemetry {
     inline constexpr std::string_view networkNodeHost = "node-17.deckops.internal";
     inline constexpr std::string_view networkCoreHost = "core-02.deckops.internal";
 
-    // The short node codes `{CODE}` draws from; other panels pick from them
-    // too, so a code on screen matches the ones in the log.
-    inline constexpr std::array<std::string_view, 15> codes { "A7F2", "9C01", "EE44", "B31D", "0F9A", "C385", "71BE",
-        "D0A6", "3F91", "201A", "589C", "0AA6", "PI57", "XR22", "NQ88" };
-
     // Upper-case hexadecimal digits; a length below 1 gives the empty string.
     std::string hexBlob(RandomSource& random, int length);
     std::string tripleCode(RandomSource& random);
+    // The fixed four-character codes that `{CODE}` is filled from.
+    std::span<const std::string_view> codes();
     std::string coordinate(RandomSource& random);
     std::string timestamp(RandomSource& random);
 

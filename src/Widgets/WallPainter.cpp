@@ -53,7 +53,7 @@ void WallPainter::drawPanelFill(
         DrawUtil::drawTerminalFill(canvas, frame.standardized(), terminalChrome, theme);
         break;
     case PanelFill::panelChrome:
-        DrawUtil::drawPanelFill(canvas, traits(kind).chromeRect(frame), theme);
+        DrawUtil::drawPanelFill(canvas, chromeRect(kind, frame), theme);
         break;
     case PanelFill::none:
         break;

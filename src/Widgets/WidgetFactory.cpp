@@ -12,7 +12,6 @@
 #include "Widgets/LCARSRailWidget.hpp"
 #include "Widgets/LEDGridWidget.hpp"
 #include "Widgets/LetterRingWidget.hpp"
-#include "Widgets/PlainPanelWidget.hpp"
 #include "Widgets/ProgressLadderWidget.hpp"
 #include "Widgets/RadarWidget.hpp"
 #include "Widgets/ScanMapWidget.hpp"
@@ -21,6 +20,12 @@
 #include "Widgets/TerminalWidget.hpp"
 #include "Widgets/WaveformWidget.hpp"
 #include "Widgets/Wireframe3DWidget.hpp"
+
+#include <cstdlib>
+
+// Every kind has its own widget: a kind added without one stops the build
+// here rather than showing an empty panel.
+#pragma GCC diagnostic error "-Wswitch"
 
 namespace glimmer::WidgetFactory {
 
@@ -67,10 +72,9 @@ std::unique_ptr<WidgetRendering> make(WidgetKind kind, RandomSource& random)
         return std::make_unique<ProgressLadderWidget>(random);
     case WidgetKind::ledGrid:
         return std::make_unique<LEDGridWidget>(random);
-    default:
-        break;
     }
-    return std::make_unique<PlainPanelWidget>(kind);
+    // Only a value cast from outside the enumeration gets here.
+    std::abort();
 }
 
 } // namespace glimmer::WidgetFactory

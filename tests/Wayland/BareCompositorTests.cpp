@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -52,10 +53,20 @@ public:
     }
 
 private:
+    // Every request is ignored but destroy, which the saver may send on its
+    // way out.
+    static int ignore(const void*, void* target, uint32_t, const wl_message* message, wl_argument*)
+    {
+        if (std::string_view(message->name) == "destroy")
+            wl_resource_destroy(static_cast<wl_resource*>(target));
+        return 0;
+    }
+
     static void bindInert(wl_client* client, void* interface, uint32_t version, uint32_t id)
     {
-        // Requests to these objects would be protocol errors; the saver sends none.
-        wl_resource_create(client, static_cast<const wl_interface*>(interface), static_cast<int>(version), id);
+        wl_resource* resource
+            = wl_resource_create(client, static_cast<const wl_interface*>(interface), static_cast<int>(version), id);
+        wl_resource_set_dispatcher(resource, &ignore, nullptr, nullptr, nullptr);
     }
 
     TempDir m_runtime;

@@ -55,7 +55,8 @@ protected:
     {
         args.insert(args.begin(), binary);
         return sway.start(args,
-            { "XDG_CONFIG_HOME=" + sway.dir(), "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0" },
+            { "XDG_CONFIG_HOME=" + configHome(),
+                "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0" },
             errPath());
     }
 
@@ -80,6 +81,10 @@ protected:
     // clients learn of a new keyboard a round trip later: the key waits
     // until the saver can have it.
     bool pressKey() const { return sway.run({ "/usr/bin/wtype", "-s", "300", "x" }); }
+
+    // Beside, not at, the installed binary's path: the saver keeps its last
+    // theme in a glimmerdeck folder there.
+    std::string configHome() const { return sway.dir() + "/config"; }
 
     std::string errPath() const { return sway.dir() + "/saver-stderr.txt"; }
     std::string err() const { return readFile(errPath()); }
@@ -181,6 +186,7 @@ TEST_F(SaverOnSway, EachOutputStartsOnItsOwnTheme)
     EXPECT_TRUE(eventually([&] { return (first = themeOf("HEADLESS-1")) && (second = themeOf("HEADLESS-2")); }))
         << err();
     EXPECT_NE(first, second);
+    EXPECT_NE(readFile(configHome() + "/glimmerdeck/defaults").find("Glimmerdeck.lastTheme"), std::string::npos);
 }
 
 TEST_F(SaverOnSway, WithAnIdleTimeItShowsTheWallWhenIdleAndHidesItOnActivity)
