@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-300}
 shift || true
-all=(xscreensaver_file)
+all=(options settings xscreensaver_file)
 targets=("${@:-${all[@]}}")
 
 cxx=${CLANGXX:-$(command -v clang++ || command -v clang++-14)}
@@ -23,7 +23,7 @@ cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithD
     -DGLIMMER_TESTS=OFF -DGLIMMER_BENCH=OFF >/dev/null || exit 2
 cmake --build build/fuzz -j"$(nproc)" --target "${targets[@]/%/_fuzzer}" || exit 2
 
-declare -A maxLen=([xscreensaver_file]=4096)
+declare -A maxLen=([options]=512 [settings]=2048 [xscreensaver_file]=4096)
 status=0
 for target in "${targets[@]}"; do
     work=build/fuzz/corpus/$target

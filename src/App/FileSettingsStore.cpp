@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace glimmer {
@@ -22,12 +22,19 @@ namespace {
     }
 
     // At most `limit` + 1 bytes, so an oversized file is recognised without
-    // reading all of it; nothing when the file cannot be opened or read.
-    std::optional<std::string> readCapped(const std::filesystem::path& file, std::size_t limit)
+    // reading all of it; nothing when the file cannot be opened or read, or
+    // is not a regular file, with `missing` telling whether it is absent.
+    std::optional<std::string> readCapped(const std::filesystem::path& file, std::size_t limit, bool& missing)
     {
         int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        missing = fd < 0 && errno == ENOENT;
         if (fd < 0)
             return std::nullopt;
+        struct stat st { };
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return std::nullopt;
+        }
         std::string content;
         char buf[4096];
         while (content.size() <= limit) {
@@ -81,32 +88,47 @@ std::filesystem::path FileSettingsStore::defaultLocation()
     return base / "glimmerdeck" / "defaults";
 }
 
-std::map<std::string, std::string> FileSettingsStore::read() const
+std::optional<std::map<std::string, std::string>> FileSettingsStore::parse(std::string_view contents)
 {
+    if (contents.size() > maxFileSize)
+        return std::nullopt;
     std::map<std::string, std::string> values;
-    if (m_file.empty())
-        return values;
-    auto content = readCapped(m_file, maxFileSize);
-    if (!content || content->size() > maxFileSize)
-        return {};
-    std::istringstream lines(*content);
-    std::string line;
-    while (std::getline(lines, line)) {
+    while (!contents.empty()) {
+        auto end = contents.find('\n');
+        std::string_view line = contents.substr(0, end);
+        contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
         if (line.empty() || line[0] == '#')
             continue;
         auto eq = line.find('=');
         // Anything that is not a key=value line means the file is not ours
         // or was damaged: treat the whole file as absent.
-        if (eq == std::string::npos || eq == 0 || !validText(line))
-            return {};
-        values[line.substr(0, eq)] = line.substr(eq + 1);
+        if (eq == std::string_view::npos || eq == 0 || !validText(line))
+            return std::nullopt;
+        values[std::string(line.substr(0, eq))] = std::string(line.substr(eq + 1));
     }
     return values;
 }
 
+FileSettingsStore::FileState FileSettingsStore::read(std::map<std::string, std::string>& values) const
+{
+    values.clear();
+    if (m_file.empty())
+        return FileState::missing;
+    bool missing = false;
+    auto content = readCapped(m_file, maxFileSize, missing);
+    if (!content)
+        return missing ? FileState::missing : FileState::unreadable;
+    auto parsed = parse(*content);
+    if (!parsed)
+        return FileState::damaged;
+    values = std::move(*parsed);
+    return FileState::read;
+}
+
 std::optional<std::string> FileSettingsStore::stringForKey(std::string_view key)
 {
-    auto values = read();
+    std::map<std::string, std::string> values;
+    read(values);
     auto it = values.find(std::string(key));
     if (it == values.end())
         return std::nullopt;
@@ -118,15 +140,30 @@ void FileSettingsStore::setString(std::string_view key, std::string_view value)
     if (m_file.empty() || key.empty() || !validText(key) || !validText(value)
         || key.find('=') != std::string_view::npos)
         return;
-    auto values = read();
+    std::map<std::string, std::string> values;
+    // Unreadable is not damaged: the user's other lines may be in there.
+    if (read(values) == FileState::unreadable)
+        return;
     values[std::string(key)] = std::string(value);
 
+    // A link (a dotfiles folder, say) stays a link: the file it points to
+    // is the one replaced.
+    std::filesystem::path target = m_file;
     std::error_code ec;
-    std::filesystem::create_directories(m_file.parent_path(), ec);
-    std::string tmp = (m_file.parent_path() / ("." + m_file.filename().string() + ".XXXXXX")).string();
+    for (int hops = 0; std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec)); ++hops) {
+        auto next = std::filesystem::read_symlink(target, ec);
+        if (ec || hops == 40)
+            return;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    if (target == m_file)
+        std::filesystem::create_directories(m_file.parent_path(), ec);
+    std::string tmp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
         return; // an unwritable location is ignored: the saver runs on
+    if (struct stat st { }; ::stat(target.c_str(), &st) == 0)
+        (void)::fchmod(fd, st.st_mode & 07777);
     std::string content;
     for (const auto& [k, v] : values)
         content += k + "=" + v + "\n";
@@ -135,7 +172,7 @@ void FileSettingsStore::setString(std::string_view key, std::string_view value)
     ok = ::close(fd) == 0 && ok;
     // The rename is atomic: a reader sees the old file or the new one, never
     // a torn one, even with a saver on every screen writing at once.
-    if (!ok || std::rename(tmp.c_str(), m_file.c_str()) != 0)
+    if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0)
         ::unlink(tmp.c_str());
 }
 

@@ -1,5 +1,6 @@
 #include "App/Headless.hpp"
 
+#include "App/FrameTimeStats.hpp"
 #include "App/HeadlessRun.hpp"
 #include "Gfx/Cairo/CairoCanvas.hpp"
 #include "Gfx/Cairo/ImageSurface.hpp"
@@ -84,8 +85,8 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     auto& [run, image, text, canvas] = frame;
 
     long frames = std::max(1L, HeadlessRun::framesFor(o.duration.value_or(10.0)));
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(frames));
+    // Constant memory, however long the run.
+    FrameTimeStats ms;
     using Clock = std::chrono::steady_clock;
     for (long i = 0; i < frames; ++i) {
         auto start = Clock::now();
@@ -94,14 +95,11 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
         run.view->draw(canvas);
         canvas.endFrame();
         image.flush();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ms.add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * (sorted.size() - 1) + 0.5))]; };
     out << "{\"size\":[" << run.width << "," << run.height << "],\"frames\":" << frames
-        << ",\"median_ms\":" << formatMs(at(0.5)) << ",\"p95_ms\":" << formatMs(at(0.95))
-        << ",\"max_ms\":" << formatMs(sorted.back()) << "}\n";
+        << ",\"median_ms\":" << formatMs(ms.quantile(0.5)) << ",\"p95_ms\":" << formatMs(ms.quantile(0.95))
+        << ",\"max_ms\":" << formatMs(ms.max()) << "}\n";
     return 0;
 }
 

@@ -17,9 +17,11 @@ const std::vector<OptionSpec>& optionTable()
         { "benchmark", "", "time tick and draw of every frame without a display and print the figures as JSON" },
         { "trace", "", "run without a display and print stories, log lines, layouts and themes as JSON lines" },
         { "story", "ID", "start this catalogue story on the first frame (trace, snapshot, benchmark)" },
-        { "size", "WxH", "the wall's size in points for headless runs (default 1920x1080)" },
-        { "at", "SECONDS", "engine time of the snapshot frame (default 2)" },
-        { "duration", "SECONDS", "engine time a headless run covers (benchmark default 10, trace 600)" },
+        { "size", "WxH",
+            "the wall's size in points for headless runs (default 1920x1080; at most 16384 a side and 7680x4320 in "
+            "area)" },
+        { "at", "SECONDS", "engine time of the snapshot frame (default 2, at most 3600)" },
+        { "duration", "SECONDS", "engine time a headless run covers (benchmark default 10, trace 600; at most 86400)" },
         { "theme", "NAME", "start on this theme: lcars, cyanHUD, phosphor or neonFUI" },
         { "random-seed", "N", "seed the random source, so a run replays exactly" },
         { "seed", "N", "the first layout seed (decimal or 0x hex)" },
@@ -95,7 +97,7 @@ std::optional<double> parseSeconds(std::string_view text)
 {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc {} || end != text.data() + text.size() || !std::isfinite(value) || value < 0 || value > 1e7)
+    if (ec != std::errc {} || end != text.data() + text.size() || !std::isfinite(value) || value < 0)
         return std::nullopt;
     return value;
 }
@@ -116,7 +118,8 @@ bool parseSize(std::string_view text, int& width, int& height)
         return false;
     auto w = parseUnsigned(text.substr(0, x));
     auto h = parseUnsigned(text.substr(x + 1));
-    if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384)
+    if (!w || !h || *w < 1 || *h < 1 || *w > std::uint64_t(maxSide) || *h > std::uint64_t(maxSide)
+        || *w * *h > std::uint64_t(maxArea))
         return false;
     width = static_cast<int>(*w);
     height = static_cast<int>(*h);
@@ -194,15 +197,16 @@ ParseResult parseOptions(const std::vector<std::string>& args)
         } else if (name == "size") {
             int w, h;
             if (!parseSize(value, w, h))
-                return bad();
+                return fail("bad value '" + value + "' for --size: give WxH, at most " + std::to_string(maxSide)
+                    + " a side and 7680x4320 in area");
             o.width = w;
             o.height = h;
         } else if (name == "at") {
-            if (!(o.at = parseSeconds(value)))
-                return bad();
+            if (!(o.at = parseSeconds(value)) || *o.at > maxSnapshotTime)
+                return fail("bad value '" + value + "' for --at: give seconds from 0 to 3600");
         } else if (name == "duration") {
-            if (!(o.duration = parseSeconds(value)))
-                return bad();
+            if (!(o.duration = parseSeconds(value)) || *o.duration > maxRunDuration)
+                return fail("bad value '" + value + "' for --duration: give seconds from 0 to 86400");
         } else if (name == "theme") {
             if (!(o.theme = themeKindFromString(value)))
                 return fail("unknown theme '" + value + "' (lcars, cyanHUD, phosphor, neonFUI)");

@@ -15,6 +15,13 @@ enum class RunMode { window, snapshot, benchmark, trace, printLayout, printBoard
 
 // One row per command-line option: the parser, the usage text and the
 // screen-saver settings description are all made from this table.
+// Bounds of the headless runs, so that no accepted value allocates gigabytes
+// or keeps a run going for days; beyond them the line is refused.
+inline constexpr double maxSnapshotTime = 3600; // seconds of engine time, --at
+inline constexpr double maxRunDuration = 86400; // seconds of engine time, --duration
+inline constexpr int maxSide = 16384; // points, --size
+inline constexpr long maxArea = 7680L * 4320; // points, --size: an 8K screen
+
 struct OptionSpec {
     std::string_view name; // without dashes
     std::string_view argument; // empty for a flag
@@ -64,7 +71,8 @@ std::optional<FocusSet> parseFocusList(std::string_view text, std::string* badNa
 std::string focusWidgetNames();
 // A points-to-pixels factor from 0.25 to 8.
 std::optional<double> parseScale(std::string_view text);
-// "WxH" with both sides whole numbers from 1 to 16384.
+// "WxH" with both sides whole numbers from 1 to `maxSide` and an area of at
+// most `maxArea`.
 bool parseSize(std::string_view text, int& width, int& height);
 
 } // namespace glimmer

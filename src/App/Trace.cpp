@@ -1,5 +1,6 @@
 #include "App/Trace.hpp"
 
+#include "App/Cli.hpp"
 #include "App/HeadlessRun.hpp"
 
 #include <charconv>
@@ -122,10 +123,10 @@ void TraceRecorder::beatChanged(ScenarioBeat beat)
 
 void TraceRecorder::storyEnded() { m_events.emplace_back("\"event\":\"ambient\""); }
 
-void TraceRecorder::flush(std::ostream& out, double time)
+bool TraceRecorder::flush(std::ostream& out, double time)
 {
     if (m_events.empty())
-        return;
+        return false;
     char stamp[48];
     std::snprintf(stamp, sizeof stamp, "{\"t\":%.6f,", time);
     for (const auto& e : m_events) {
@@ -135,24 +136,36 @@ void TraceRecorder::flush(std::ostream& out, double time)
         out << m_line;
     }
     m_events.clear();
+    return true;
 }
 
-int runTrace(const Options& o, std::ostream& out, std::ostream&)
+int runTrace(const Options& o, std::ostream& out, std::ostream& err)
 {
     TraceRecorder recorder;
     HeadlessRun run(o, &recorder);
     AnimationEngine& engine = run.view->engine();
     engine.director().setObserver(&recorder);
+    // Each frame's lines go out as they are made, so a reader that stops
+    // reading (`| head`) stops the run at the first line it cannot take.
+    auto written = [&](double time) {
+        if (!recorder.flush(out, time) || outputWritten(out, err))
+            return true;
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, "%.3f", time);
+        err << "glimmerdeck: the trace stopped at " << stamp << " s of engine time\n";
+        return false;
+    };
     // The start theme and the first layout come before any frame.
-    recorder.flush(out, 0);
+    if (!written(0))
+        return 1;
 
     long frames = HeadlessRun::framesFor(o.duration.value_or(600.0));
     for (long i = 0; i < frames; ++i) {
         run.step();
-        recorder.flush(out, engine.time());
+        if (!written(engine.time()))
+            return 1;
     }
-    out.flush();
-    return out ? 0 : 1;
+    return 0;
 }
 
 } // namespace glimmer

@@ -26,8 +26,9 @@ public:
     void beatChanged(ScenarioBeat beat) override;
     void storyEnded() override;
 
-    // Writes the collected events, one per line, stamped with `time`.
-    void flush(std::ostream& out, double time);
+    // Writes the collected events, one per line, stamped with `time`; false
+    // when there were none.
+    bool flush(std::ostream& out, double time);
 
 private:
     std::vector<std::string> m_events; // each without its time and braces

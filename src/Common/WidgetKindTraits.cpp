@@ -1,5 +1,7 @@
 #include "Common/WidgetKindTraits.hpp"
 
+#include <algorithm>
+
 namespace glimmer {
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
         { P::panelChrome, false, F::scanMap }, // scanMap
         { P::none, true, std::nullopt }, // lcarsRail
         { P::none, true, F::banner }, // banner
-        { P::panelChrome, false, std::nullopt }, // wireframe3D
+        { P::panelChrome, false, std::nullopt, true }, // wireframe3D
         { P::panelChrome, false, std::nullopt }, // hexRing
         { P::panelChrome, false, std::nullopt }, // dataStream
         { P::panelChrome, false, std::nullopt }, // schematic
@@ -34,5 +36,14 @@ namespace {
 } // namespace
 
 const WidgetKindTraits& traits(WidgetKind kind) { return table[static_cast<int>(kind)]; }
+
+gfx::Rect chromeRect(WidgetKind kind, const gfx::Rect& frame)
+{
+    if (!traits(kind).centredSquare)
+        return frame;
+    gfx::Rect r = frame.standardized();
+    double side = std::min(r.width, r.height);
+    return { r.midX() - side / 2, r.midY() - side / 2, side, side };
+}
 
 } // namespace glimmer

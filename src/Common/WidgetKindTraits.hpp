@@ -2,6 +2,7 @@
 
 #include "Common/SharedEnums.hpp"
 #include "Common/WidgetKind.hpp"
+#include "Gfx/Geometry.hpp"
 
 #include <optional>
 
@@ -24,6 +25,9 @@ struct WidgetKindTraits {
     bool railOrBanner = false;
     // The scenario focus that puts this kind in focus; six kinds have none.
     std::optional<FocusWidget> focus {};
+    // The panel's chrome and content sit on the square centred in its slot,
+    // so its fill is painted there and not over the whole slot.
+    bool centredSquare = false;
 
     // Only a panel with chrome may give its slot to the warning box.
     bool hasPanelChrome() const { return fill == PanelFill::panelChrome; }
@@ -31,5 +35,8 @@ struct WidgetKindTraits {
 };
 
 const WidgetKindTraits& traits(WidgetKind kind);
+
+// Where a kind's panel chrome goes inside its slot's frame.
+gfx::Rect chromeRect(WidgetKind kind, const gfx::Rect& frame);
 
 } // namespace glimmer

@@ -190,7 +190,7 @@ void AnimationEngine::draw(Canvas& canvas, const Rect& rect)
             if (traits(slot.kind).fill == PanelFill::terminalFrame)
                 DrawUtil::drawTerminalFill(canvas, slot.frame.standardized(), m_terminalChrome, m_theme);
             else
-                DrawUtil::drawPanelFill(canvas, slot.frame, m_theme);
+                DrawUtil::drawPanelFill(canvas, chromeRect(slot.kind, slot.frame), m_theme);
         }
         canvas.endCachedLayer();
     }

@@ -14,8 +14,8 @@ namespace {
         "ENDPOINT-UNK", "SENSOR-K", "SIGNAL-X", "NODE-R9", "SHADOW-4", "PULSE-WAVE" };
     constexpr std::array<std::string_view, 10> sectors { "ZONE 99", "ZONE 82", "ZONE 70", "BAY 12-A", "RACK 441",
         "GRID 7B", "ZONE OMEGA", "FLOOR 3", "WING 2", "CORE-DELTA" };
-    constexpr std::array<std::string_view, 15> codes { "A7F2", "9C01", "EE44", "B31D", "0F9A", "C385", "71BE", "D0A6",
-        "3F91", "201A", "589C", "0AA6", "PI57", "XR22", "NQ88" };
+    constexpr std::array<std::string_view, 15> codeList { "A7F2", "9C01", "EE44", "B31D", "0F9A", "C385", "71BE",
+        "D0A6", "3F91", "201A", "589C", "0AA6", "PI57", "XR22", "NQ88" };
     constexpr std::array<std::string_view, 6> arrays { "A_ARRAY", "B_ARRAY", "C_ARRAY", "PWR_BUS", "IO_BUF",
         "COM_LINK" };
     constexpr std::array<std::string_view, 14> ops { "INIT", "SCAN", "LOCK", "REROUTE", "PURGE", "FLUSH", "ALIGN",
@@ -34,6 +34,8 @@ namespace {
     }
 
 } // namespace
+
+std::span<const std::string_view> codes() { return codeList; }
 
 std::string hexBlob(RandomSource& random, int length)
 {
@@ -77,7 +79,7 @@ ScenarioParams randomParams(RandomSource& random)
     bool network = random.uniformInt(0, 30) == 0;
     ScenarioParams p;
     p["SECTOR"] = pickFrom(random, sectors);
-    std::string code = pickFrom(random, codes);
+    std::string code = pickFrom(random, codeList);
     p["CODE"] = code;
     p["ARRAY"] = pickFrom(random, arrays);
     p["TARGET"] = network ? std::string(networkRelayHost) : pickFrom(random, targets);
@@ -99,7 +101,7 @@ ScenarioParams randomParams(RandomSource& random)
     if (network) {
         p["GATEWAY"] = std::string(networkGatewayHostLower);
     } else {
-        std::string lower = pickFrom(random, codes);
+        std::string lower = pickFrom(random, codeList);
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         p["GATEWAY"] = "gw-" + lower + ".local";

@@ -2,6 +2,7 @@
 
 #include "Common/ScenarioParams.hpp"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ namespace FakeTelemetry {
     // Upper-case hexadecimal digits; a length below 1 gives the empty string.
     std::string hexBlob(RandomSource& random, int length);
     std::string tripleCode(RandomSource& random);
+    // The fixed four-character codes that `{CODE}` is filled from.
+    std::span<const std::string_view> codes();
     std::string coordinate(RandomSource& random);
     std::string timestamp(RandomSource& random);
 

@@ -1,6 +1,7 @@
 #include "Widgets/Wireframe3DWidget.hpp"
 
 #include "Common/RandomSource.hpp"
+#include "Common/WidgetKindTraits.hpp"
 #include "Widgets/DrawUtil.hpp"
 
 #include <algorithm>
@@ -156,13 +157,6 @@ gfx::Point Wireframe3DWidget::project(Vec3 v, float yaw, float pitch, float roll
     return { c.x + k * radius * x2, c.y + k * radius * y2 };
 }
 
-gfx::Rect Wireframe3DWidget::square(const gfx::Rect& panel)
-{
-    gfx::Rect r = panel.standardized();
-    double side = std::min(r.width, r.height);
-    return { r.midX() - side / 2, r.midY() - side / 2, side, side };
-}
-
 Wireframe3DWidget::Wireframe3DWidget(RandomSource& random)
     : m_random(random)
     , m_axisTimer(random.uniform(4, 9))
@@ -237,7 +231,7 @@ void Wireframe3DWidget::update(double delta, const RenderContext&)
 
 void Wireframe3DWidget::draw(gfx::Canvas& canvas, const gfx::Rect& in, const RenderContext& c)
 {
-    gfx::Rect f = square(in);
+    gfx::Rect f = chromeRect(kind(), in);
     DrawUtil::drawPanelChrome(canvas, f, kind(), c);
     gfx::Color frameColor = DrawUtil::panelAccent(kind(), c);
     if (c.showTitle)

@@ -54,8 +54,6 @@ public:
     // Where a vertex lands on screen after yaw, pitch and roll about the
     // centre, with the perspective of a camera 3.2 units away.
     static gfx::Point project(Vec3 v, float yaw, float pitch, float roll, gfx::Point centre, double radius);
-    // The centred square everything is drawn in.
-    static gfx::Rect square(const gfx::Rect& panel);
 
 private:
     RandomSource& m_random;

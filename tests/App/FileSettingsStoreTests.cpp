@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,14 +122,71 @@ TEST_F(FileSettingsStoreTest, DamagedFilesReadAsNoValue)
     EXPECT_EQ(store.stringForKey(key), "cyanHUD");
 }
 
-TEST_F(FileSettingsStoreTest, AnUnreadableFileReadsAsNoValue)
+TEST_F(FileSettingsStoreTest, AnUnreadableFileReadsAsNoValueAndIsLeftAlone)
 {
-    fs::create_directories(file); // a folder where the file should be
-    FileSettingsStore store(file);
-    EXPECT_FALSE(store.stringForKey(key));
-    store.setString(key, "lcars");
-    EXPECT_TRUE(fs::is_directory(file));
-    EXPECT_TRUE(fs::is_empty(file));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool needsUnprivileged = false;
+    };
+    const Case cases[] = {
+        { "folder", [&] { fs::create_directories(file); } },
+        { "fifo",
+            [&] {
+                fs::create_directories(file.parent_path());
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            } },
+        { "noPermission",
+            [&] {
+                writeRaw("other.key=mine\nGlimmerdeck.lastTheme=lcars\n");
+                ::chmod(file.c_str(), 0);
+            },
+            true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUnprivileged && ::geteuid() == 0)
+            continue; // root reads every file
+        fs::remove_all(file.parent_path());
+        c.arrange();
+        auto type = fs::symlink_status(file).type();
+        FileSettingsStore store(file);
+        EXPECT_FALSE(store.stringForKey(key));
+        store.setString(key, "phosphor");
+        EXPECT_EQ(fs::symlink_status(file).type(), type);
+        EXPECT_EQ(folderEntries(), std::vector<std::string> { "defaults" });
+        ::chmod(file.c_str(), 0600);
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(readRaw(), "other.key=mine\nGlimmerdeck.lastTheme=lcars\n");
+        }
+    }
+}
+
+TEST_F(FileSettingsStoreTest, ALinkedFileIsReplacedWhereItLives)
+{
+    // Kept in a dotfiles folder and linked into place, absolutely or not.
+    fs::path dotfiles = dir / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(file.parent_path());
+    for (const fs::path& to : { dotfiles / "glimmerdeck-defaults", fs::path("../dotfiles/glimmerdeck-defaults") }) {
+        SCOPED_TRACE(to.string());
+        fs::remove(file);
+        std::ofstream(dotfiles / "glimmerdeck-defaults") << "other.key=mine\n";
+        ::chmod((dotfiles / "glimmerdeck-defaults").c_str(), 0644);
+        fs::create_symlink(to, file);
+        FileSettingsStore(file).setString(key, "neonFUI");
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(readRaw(), "Glimmerdeck.lastTheme=neonFUI\nother.key=mine\n");
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), {}), 1) << "no temporary file is left behind";
+    }
+    // A link to a file not made yet makes it there.
+    fs::remove(file);
+    fs::remove(dotfiles / "glimmerdeck-defaults");
+    fs::create_symlink(dotfiles / "glimmerdeck-defaults", file);
+    FileSettingsStore(file).setString(key, "lcars");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(readRaw(), "Glimmerdeck.lastTheme=lcars\n");
 }
 
 TEST_F(FileSettingsStoreTest, AnUnwritableLocationIsIgnored)

@@ -23,3 +23,23 @@ TEST(WidgetKindTraits, EachRowBelongsToItsKind)
     EXPECT_TRUE(traits(WidgetKind::lcarsRail).railOrBanner);
     EXPECT_TRUE(traits(WidgetKind::banner).railOrBanner);
 }
+
+TEST(WidgetKindTraits, OnlyTheWireframeKeepsItsChromeOnTheCentredSquare)
+{
+    struct Row {
+        gfx::Rect frame, square;
+    };
+    const Row rows[] = {
+        { { 0, 0, 400, 200 }, { 100, 0, 200, 200 } },
+        { { 10, 20, 100, 300 }, { 10, 120, 100, 100 } },
+        { { 5, 5, 50, 50 }, { 5, 5, 50, 50 } },
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(chromeRect(WidgetKind::wireframe3D, row.frame), row.square);
+        for (auto k : allWidgetKinds) {
+            if (k != WidgetKind::wireframe3D) {
+                EXPECT_EQ(chromeRect(k, row.frame), row.frame) << toString(k);
+            }
+        }
+    }
+}

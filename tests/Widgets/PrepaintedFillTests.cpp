@@ -1,4 +1,5 @@
 #include "Common/RandomSource.hpp"
+#include "Common/WidgetKindTraits.hpp"
 #include "Support/Pixels.hpp"
 #include "Widgets/DrawUtil.hpp"
 #include "Widgets/WidgetFactory.hpp"
@@ -17,7 +18,8 @@ TEST(PrepaintedFill, SamePixelsAsAPanelFillingItself)
     const gfx::Rect frame { 10.5, 7.25, 300.5, 180.75 };
     for (auto theme : allThemeKinds) {
         for (auto kind : { WidgetKind::terminal, WidgetKind::radar, WidgetKind::statusGrid, WidgetKind::gauge,
-                 WidgetKind::arrays, WidgetKind::scanMap }) {
+                 WidgetKind::arrays, WidgetKind::scanMap, WidgetKind::wireframe3D, WidgetKind::hexRing,
+                 WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid }) {
             ThemePalette palette = ThemePalette::palette(theme);
             auto render = [&](bool prepainted) {
                 auto image = std::make_unique<PixelCanvas>(320, 200);
@@ -35,7 +37,7 @@ TEST(PrepaintedFill, SamePixelsAsAPanelFillingItself)
                     if (kind == WidgetKind::terminal)
                         DrawUtil::drawTerminalFill(image->canvas, frame, c.terminalChrome, palette);
                     else
-                        DrawUtil::drawPanelFill(image->canvas, frame, palette);
+                        DrawUtil::drawPanelFill(image->canvas, chromeRect(kind, frame), palette);
                 }
                 widget->draw(image->canvas, frame, c);
                 image->image.flush();

@@ -201,14 +201,16 @@ void CircuitBoardWidget::updateOverlays(const RenderContext& c, ScenarioBeat bea
         set(m_overlayBL, "NODE ", FakeTelemetry::tripleCode(m_random));
         set(m_overlayBR, c.effects.category == "power" ? "OVERCURRENT" : "SIGNAL ERR");
         break;
-    case ScenarioBeat::resolution:
-        set(m_overlayTL, "PATCH ", FakeTelemetry::hexBlob(m_random, 4));
+    case ScenarioBeat::resolution: {
+        auto codes = FakeTelemetry::codes();
+        set(m_overlayTL, "PATCH ", codes[static_cast<std::size_t>(m_random.below(codes.size()))]);
         set(m_overlayTR, "REPAIR ");
         appendInt(m_overlayTR, c.effects.repairAmount * 100);
         m_overlayTR += "%";
         set(m_overlayBL, "VIA OK");
         set(m_overlayBR, "TRACE REFLOW");
         break;
+    }
     case ScenarioBeat::clear:
         set(m_overlayTL, "BOARD OK");
         set(m_overlayTR, name);

@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Text/FakeTelemetry.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,9 @@ TEST_F(CircuitBoardWidgetTest, AStoryZoomsOntoOneFaultedChipAndLetsGoAfterwards)
     EXPECT_NEAR(w.pan().x, w.targetPan().x, 0.02);
 
     run(story(ScenarioBeat::resolution), 0.5);
+    auto codes = FakeTelemetry::codes();
+    ASSERT_EQ(w.overlayTL().rfind("PATCH ", 0), 0u);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), w.overlayTL().substr(6)), codes.end()) << w.overlayTL();
     EXPECT_EQ(w.overlayTR(), "REPAIR 50%");
     EXPECT_EQ(w.overlayBL(), "VIA OK");
 

@@ -1,0 +1,97 @@
+// Hours of engine time headless, drawn as the saver draws them, with the
+// stories, re-layouts and theme switches that come with them; prints the
+// resident memory at every engine hour, so growth shows between the first
+// hour and the last. Run by scripts/soak.sh.
+#include "App/HeadlessRun.hpp"
+#include "App/Options.hpp"
+#include "Gfx/Cairo/CairoCanvas.hpp"
+#include "Gfx/Cairo/ImageSurface.hpp"
+#include "Gfx/Cairo/TextRenderer.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace glimmer;
+
+namespace {
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+struct Counter final : EngineObserver, ScenarioObserver {
+    void layoutMade(std::uint64_t, const std::vector<PanelSlot>&) override { ++layouts; }
+    void themeChosen(ThemeKind) override { ++themes; }
+    void storyStarted(const ActiveScenario&) override { ++stories; }
+    long layouts = 0;
+    long themes = 0;
+    long stories = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double hours = 8;
+    int drawEvery = 1;
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--hours" && i + 1 < argc)
+            hours = std::atof(argv[++i]);
+        else if (arg == "--draw-every" && i + 1 < argc)
+            drawEvery = std::max(1, std::atoi(argv[++i]));
+        else
+            rest.push_back(arg);
+    }
+    // --size, --random-seed, --theme and --seed as the saver takes them.
+    ParseResult parsed = parseOptions(rest);
+    if (!parsed.error.empty() || hours <= 0) {
+        std::fprintf(stderr, "usage: glimmer_soak [--hours H] [--draw-every N] [--size WxH] [--random-seed N]\n%s\n",
+            parsed.error.c_str());
+        return 2;
+    }
+    Counter counter;
+    HeadlessRun run(parsed.options, &counter);
+    run.view->engine().director().setObserver(&counter);
+    gfx::ImageSurface image(run.width, run.height);
+    gfx::TextRenderer text;
+    gfx::CairoCanvas canvas(image.surface(), text);
+
+    const long framesPerHour = HeadlessRun::framesFor(3600);
+    const long frames = HeadlessRun::framesFor(hours * 3600);
+    auto started = std::chrono::steady_clock::now();
+    long firstHourKb = -1;
+    for (long i = 1; i <= frames; ++i) {
+        run.step();
+        if (i % drawEvery == 0) {
+            canvas.beginFrame(run.height, 1);
+            run.view->draw(canvas);
+            canvas.endFrame();
+            image.flush();
+        }
+        if (i % framesPerHour == 0 || i == frames) {
+            long kb = residentKb();
+            if (firstHourKb < 0)
+                firstHourKb = kb;
+            double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::printf("{\"engine_hours\":%.3f,\"rss_kb\":%ld,\"stories\":%ld,\"layouts\":%ld,\"themes\":%ld,"
+                        "\"wall_s\":%.0f}\n",
+                static_cast<double>(i) / framesPerHour, kb, counter.stories, counter.layouts, counter.themes, wall);
+            std::fflush(stdout);
+        }
+    }
+    long endKb = residentKb();
+    std::printf("{\"rss_after_first_hour_kb\":%ld,\"rss_end_kb\":%ld,\"growth_kb\":%ld,\"within_1mb\":%s}\n",
+        firstHourKb, endKb, endKb - firstHourKb, endKb - firstHourKb <= 1024 ? "true" : "false");
+    return endKb - firstHourKb <= 1024 ? 0 : 1;
+}
