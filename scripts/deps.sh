@@ -12,14 +12,14 @@ packages=(
   xvfb xauth x11-utils xscreensaver imagemagick procps util-linux
   libgtkmm-4.0-dev
   libwayland-dev wayland-protocols plasma-wayland-protocols
-  # The Debian package: dependencies from the binaries (dpkg-dev, file),
-  # and its test (lintian).
+  # The Debian package's dependencies, read from the binaries.
   dpkg-dev file
-  lintian
 )
 if [ "${1:-}" = "--test" ]; then
   # The Wayland host's tests: a headless compositor, screenshots and typing.
   packages+=(sway grim wtype)
+  # The Debian package's test.
+  packages+=(lintian)
 fi
 
 missing=()

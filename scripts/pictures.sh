@@ -19,10 +19,10 @@ mkdir -p docs
 
 # theme, layout seed, random seed, engine time
 walls=(
-  "lcars 21 2 6"
-  "cyanHUD 4 2 6"
-  "phosphor 84 2 6"
-  "neonFUI 19 2 6"
+  "lcars 92 2 6"
+  "cyanHUD 12 2 6"
+  "phosphor 94 2 6"
+  "neonFUI 91 2 6"
 )
 for wall in "${walls[@]}"; do
   read -r theme seed random at <<<"$wall"
@@ -31,7 +31,7 @@ for wall in "${walls[@]}"; do
 done
 
 # A comms story three seconds into its peak: the rising beat lasts 3 seconds.
-"$saver" --snapshot docs/story-peak.png --size "$size" --theme cyanHUD --seed 39 --random-seed 2 \
+"$saver" --snapshot docs/story-peak.png --size "$size" --theme cyanHUD --seed 124 --random-seed 2 \
   --story CommsDropRestore --at 6 >/dev/null
 
 ls -l docs/*.png

@@ -340,9 +340,16 @@ TEST(ProcessRunner, StopsAChildAndWhatItStartedAtTheTimeLimit)
     std::string pid = readFile(pidFile);
     ASSERT_FALSE(pid.empty());
     pid.pop_back();
-    // Gone, or a zombie waiting for init to reap it: not running either way.
+    // Gone, or a zombie waiting for init to reap it: not running either way. A
+    // killed process still shows as running until the kernel gets to it, which
+    // on a loaded machine can take a moment.
+    auto stopped = [](const std::string& stat) { return stat.empty() || stat.find(") Z ") != std::string::npos; };
     std::string stat = readFile("/proc/" + pid + "/stat");
-    EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
+    for (int i = 0; i < 200 && !stopped(stat); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stat = readFile("/proc/" + pid + "/stat");
+    }
+    EXPECT_TRUE(stopped(stat)) << stat;
 }
 
 TEST(InstallerPaths, FindsTheSaverBesideTheInstallerOrInLibexec)

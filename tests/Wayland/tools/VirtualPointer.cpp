@@ -42,7 +42,8 @@ int main(int argc, char** argv)
         return 1;
     }
     static const wl_registry_listener listener { .global = &global, .global_remove = &globalRemove };
-    wl_registry_add_listener(wl_display_get_registry(display), &listener, nullptr);
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, nullptr);
     wl_display_roundtrip(display);
     if (!manager) {
         std::fprintf(stderr, "virtual pointer: the compositor has no virtual pointers\n");
@@ -75,6 +76,10 @@ int main(int argc, char** argv)
         wl_display_roundtrip(display);
     }
     zwlr_virtual_pointer_v1_destroy(pointer);
+    zwlr_virtual_pointer_manager_v1_destroy(manager);
+    if (seat)
+        wl_seat_destroy(seat);
+    wl_registry_destroy(registry);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
     return 0;
