@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,25 @@ long residentKb()
 }
 
 struct Counter final : EngineObserver, ScenarioObserver {
-    void layoutMade(std::uint64_t, const std::vector<PanelSlot>&) override { ++layouts; }
-    void themeChosen(ThemeKind) override { ++themes; }
+    void layoutMade(std::uint64_t, const std::vector<PanelSlot>& slots) override
+    {
+        ++layouts;
+        for (const auto& slot : slots)
+            kindsSeen.insert(slot.kind);
+    }
+    void themeChosen(ThemeKind kind) override
+    {
+        ++themes;
+        themesSeen.insert(kind);
+    }
     void storyStarted(const ActiveScenario&) override { ++stories; }
     long layouts = 0;
     long themes = 0;
     long stories = 0;
+    // Widgets and their caches are made on a kind's or a theme's first
+    // appearance: growth that comes with a new one is warm-up, not a leak.
+    std::set<WidgetKind> kindsSeen;
+    std::set<ThemeKind> themesSeen;
 };
 
 } // namespace
@@ -85,8 +99,9 @@ int main(int argc, char** argv)
                 firstHourKb = kb;
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::printf("{\"engine_hours\":%.3f,\"rss_kb\":%ld,\"stories\":%ld,\"layouts\":%ld,\"themes\":%ld,"
-                        "\"wall_s\":%.0f}\n",
-                static_cast<double>(i) / framesPerHour, kb, counter.stories, counter.layouts, counter.themes, wall);
+                        "\"kinds_seen\":%zu,\"themes_seen\":%zu,\"wall_s\":%.0f}\n",
+                static_cast<double>(i) / framesPerHour, kb, counter.stories, counter.layouts, counter.themes,
+                counter.kindsSeen.size(), counter.themesSeen.size(), wall);
             std::fflush(stdout);
         }
     }

@@ -261,25 +261,29 @@ TEST(SaverInstaller, AHomeThatCannotHoldTheCopyIsACopyFailure)
 
 TEST(SaverInstaller, ChildrenThatNeverFinishAreStoppedAndReported)
 {
-    using namespace std::chrono_literals;
+    // Long enough that a loaded machine still starts the quick children in
+    // time; the ones that hang are stopped at it.
+    const std::chrono::milliseconds limit(2000);
     {
         // xscreensaver-command against a frozen X server.
         InstallFixture f;
-        f.paths.childTimeLimit = 300ms;
+        f.paths.saver = f.fakeSaver("starts", 0);
+        f.paths.childTimeLimit = limit;
         writeFile(
             f.paths.screensaverCommand, "#!/bin/sh\nprintf 'restart\\n' >> '" + f.log.string() + "'\nexec sleep 60\n");
-        EXPECT_EQ(SaverInstaller(f.paths).performInstall(), texts::restartTimedOut(300ms));
-        EXPECT_EQ(logLines(f.log), std::vector<std::string> { "restart" }) << "a daemon that hung is not asked again";
+        EXPECT_EQ(SaverInstaller(f.paths).performInstall(), texts::restartTimedOut(limit));
+        EXPECT_EQ(logLines(f.log), (std::vector<std::string> { "restart", "saver --version" }))
+            << "a daemon that hung is not asked again";
         EXPECT_TRUE(fs::exists(f.home / ".xscreensaver"));
     }
     {
         // A copy whose --version never returns.
         InstallFixture f;
-        f.paths.childTimeLimit = 300ms;
+        f.paths.childTimeLimit = limit;
         f.paths.saver = f.dir.path() / "ship" / "glimmerdeck";
         writeFile(*f.paths.saver, "#!/bin/sh\nexec sleep 60\n");
         fs::permissions(*f.paths.saver, fs::perms(0755));
-        EXPECT_EQ(SaverInstaller(f.paths).performInstall(), texts::startTimedOut(300ms));
+        EXPECT_EQ(SaverInstaller(f.paths).performInstall(), texts::startTimedOut(limit));
         EXPECT_EQ(logLines(f.log), std::vector<std::string> { "xscreensaver-command -restart" });
     }
 }
@@ -331,7 +335,7 @@ TEST(ProcessRunner, StopsAChildAndWhatItStartedAtTheTimeLimit)
     TempDir dir;
     auto pidFile = dir.path() / "pid";
     EXPECT_EQ(ProcessRunner::run("/bin/sh", { "-c", "sleep 60 & echo $! > '" + pidFile.string() + "'; wait" },
-                  std::chrono::milliseconds(300)),
+                  std::chrono::milliseconds(2000)),
         ProcessRunner::timedOut);
     std::string pid = readFile(pidFile);
     ASSERT_FALSE(pid.empty());

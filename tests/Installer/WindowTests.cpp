@@ -277,7 +277,8 @@ TEST(InstallerWindow, ReturnInstallsAndTheStatusLineShowsTheOutcome)
 
     // A tool that never finishes is stopped at the time limit, and said so.
     fs::remove(settings);
-    paths.childTimeLimit = std::chrono::milliseconds(300);
+    // Long enough for the real saver's start check on a loaded machine.
+    paths.childTimeLimit = std::chrono::milliseconds(3000);
     writeFile(paths.screensaverCommand, "#!/bin/sh\nexec sleep 60\n");
     Round hung = runRound(paths, keyboard, false);
     EXPECT_EQ(hung.outcome, texts::restartTimedOut(paths.childTimeLimit));
