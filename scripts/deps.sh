@@ -22,6 +22,8 @@ if [ "${1:-}" = "--test" ]; then
     sway grim wtype
     # The Debian package's test.
     lintian
+    # scripts/check-format.sh
+    clang-format
   )
 fi
 

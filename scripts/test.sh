@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs the whole test suite,
-# then runs it again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checks the formatting, builds everything with warnings as errors and runs
+# the whole test suite, then runs it again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 # Exits non-zero on any failure. GLIMMER_SKIP_SANITIZE=1 skips the second run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh --test
+scripts/check-format.sh
 jobs="$(nproc)"
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMER_WERROR=ON >/dev/null

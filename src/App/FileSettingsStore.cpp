@@ -162,7 +162,7 @@ void FileSettingsStore::setString(std::string_view key, std::string_view value)
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
         return; // an unwritable location is ignored: the saver runs on
-    if (struct stat st { }; ::stat(target.c_str(), &st) == 0)
+    if (struct stat st {}; ::stat(target.c_str(), &st) == 0)
         (void)::fchmod(fd, st.st_mode & 07777);
     std::string content;
     for (const auto& [k, v] : values)

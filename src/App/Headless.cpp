@@ -15,33 +15,33 @@
 namespace glimmer {
 
 namespace {
-std::string formatMs(double ms)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", ms);
-    return buf;
-}
-
-// A headless run with an image of its size to draw into.
-struct HeadlessFrame {
-    explicit HeadlessFrame(const Options& o)
-        : run(o)
-        , image(run.width, run.height)
-        , canvas(image.surface(), text)
+    std::string formatMs(double ms)
     {
-    }
-    bool ready(std::ostream& err) const
-    {
-        if (!image.ok())
-            err << "glimmerdeck: cannot make a " << run.width << "x" << run.height << " image\n";
-        return image.ok();
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f", ms);
+        return buf;
     }
 
-    HeadlessRun run;
-    gfx::ImageSurface image;
-    gfx::TextRenderer text;
-    gfx::CairoCanvas canvas;
-};
+    // A headless run with an image of its size to draw into.
+    struct HeadlessFrame {
+        explicit HeadlessFrame(const Options& o)
+            : run(o)
+            , image(run.width, run.height)
+            , canvas(image.surface(), text)
+        {
+        }
+        bool ready(std::ostream& err) const
+        {
+            if (!image.ok())
+                err << "glimmerdeck: cannot make a " << run.width << "x" << run.height << " image\n";
+            return image.ok();
+        }
+
+        HeadlessRun run;
+        gfx::ImageSurface image;
+        gfx::TextRenderer text;
+        gfx::CairoCanvas canvas;
+    };
 }
 
 int runSnapshot(const Options& o, std::ostream& out, std::ostream& err)

@@ -42,8 +42,8 @@ public:
     // the line's bottom-left. In a rect: from the top-left, wrapped at the
     // rect's width and clipped to it.
     virtual void drawText(std::string_view text, Point at, const Font& font, Color color) = 0;
-    virtual void drawText(std::string_view text, const Rect& in, const Font& font, Color color,
-        TextAlign align = TextAlign::left)
+    virtual void drawText(
+        std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align = TextAlign::left)
         = 0;
     // A layer that stays the same for many frames (the background and its
     // grid). When `beginCachedLayer` returns true the caller draws the

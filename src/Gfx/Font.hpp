@@ -14,8 +14,14 @@ struct Font {
     double size = 12; // points
     FontWeight weight = FontWeight::regular;
 
-    static constexpr Font system(double size, FontWeight w = FontWeight::regular) { return { FontFamily::system, size, w }; }
-    static constexpr Font monospaced(double size, FontWeight w = FontWeight::regular) { return { FontFamily::monospaced, size, w }; }
+    static constexpr Font system(double size, FontWeight w = FontWeight::regular)
+    {
+        return { FontFamily::system, size, w };
+    }
+    static constexpr Font monospaced(double size, FontWeight w = FontWeight::regular)
+    {
+        return { FontFamily::monospaced, size, w };
+    }
     static constexpr Font monospacedDigit(double size, FontWeight w = FontWeight::regular)
     {
         return { FontFamily::monospacedDigit, size, w };

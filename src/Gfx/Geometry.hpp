@@ -85,8 +85,8 @@ struct AffineTransform {
     // this followed by `then`.
     AffineTransform then(const AffineTransform& m) const
     {
-        return { a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d,
-            tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty };
+        return { a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d, tx * m.a + ty * m.c + m.tx,
+            tx * m.b + ty * m.d + m.ty };
     }
 
     friend bool operator==(const AffineTransform&, const AffineTransform&) = default;

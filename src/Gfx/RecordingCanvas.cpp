@@ -3,13 +3,13 @@
 namespace gfx {
 
 namespace {
-std::size_t codePoints(std::string_view s)
-{
-    std::size_t n = 0;
-    for (unsigned char ch : s)
-        n += (ch & 0xC0) != 0x80;
-    return n;
-}
+    std::size_t codePoints(std::string_view s)
+    {
+        std::size_t n = 0;
+        for (unsigned char ch : s)
+            n += (ch & 0xC0) != 0x80;
+        return n;
+    }
 }
 
 RecordingCanvas::Op RecordingCanvas::make(Kind k) const
@@ -120,7 +120,10 @@ Size RecordingCanvas::measureText(std::string_view text, const Font& font)
     return { 0.6 * font.size * static_cast<double>(codePoints(text)), 1.2 * font.size };
 }
 
-FontMetrics RecordingCanvas::metrics(const Font& font) { return { 0.95 * font.size, 0.25 * font.size, 1.2 * font.size }; }
+FontMetrics RecordingCanvas::metrics(const Font& font)
+{
+    return { 0.95 * font.size, 0.25 * font.size, 1.2 * font.size };
+}
 
 std::vector<RecordingCanvas::Op> RecordingCanvas::opsOf(Kind k) const
 {

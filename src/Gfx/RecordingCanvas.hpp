@@ -12,7 +12,20 @@ namespace gfx {
 // advance of 0.6 em per character and a line of 1.2 em.
 class RecordingCanvas final : public Canvas {
 public:
-    enum class Kind { save, restore, translate, scale, concat, fill, stroke, fillRect, clipRect, clipPath, text, textInRect };
+    enum class Kind {
+        save,
+        restore,
+        translate,
+        scale,
+        concat,
+        fill,
+        stroke,
+        fillRect,
+        clipRect,
+        clipPath,
+        text,
+        textInRect
+    };
     struct Op {
         Kind kind;
         Color color; // fill colour for fills, stroke colour for strokes, text colour
@@ -39,7 +52,8 @@ public:
     void clipToRect(const Rect& r) override;
     void clipToPath(const Path& p) override;
     void drawText(std::string_view text, Point at, const Font& font, Color color) override;
-    void drawText(std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align = TextAlign::left) override;
+    void drawText(std::string_view text, const Rect& in, const Font& font, Color color,
+        TextAlign align = TextAlign::left) override;
     Size measureText(std::string_view text, const Font& font) override;
     FontMetrics metrics(const Font& font) override;
 

@@ -17,8 +17,8 @@ class GlimmerdeckView {
 public:
     static constexpr double animationTimeInterval = 1.0 / 30.0;
 
-    GlimmerdeckView(const gfx::Rect& frame, bool isPreview, Clock& clock, RandomSource& random,
-        SettingsStore& settings, EngineObserver* observer = nullptr, const AnimationEngine::Overrides& overrides = {});
+    GlimmerdeckView(const gfx::Rect& frame, bool isPreview, Clock& clock, RandomSource& random, SettingsStore& settings,
+        EngineObserver* observer = nullptr, const AnimationEngine::Overrides& overrides = {});
 
     void startAnimation();
     void stopAnimation();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/Options.hpp"
 #include "App/FpsOverlay.hpp"
+#include "App/Options.hpp"
 #include "View/GlimmerdeckView.hpp"
 #include "Wayland/ShmBuffer.hpp"
 #include "Wayland/WaylandGlobals.hpp"

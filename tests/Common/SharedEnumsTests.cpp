@@ -1,5 +1,5 @@
-#include "Common/WidgetKind.hpp"
 #include "Common/SharedEnums.hpp"
+#include "Common/WidgetKind.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 using namespace glimmer;
 using gfx::Color;
-using gfx::Rect;
 using gfx::RecordingCanvas;
+using gfx::Rect;
 using Kind = RecordingCanvas::Kind;
 
 namespace {
@@ -126,8 +126,12 @@ namespace {
 RenderContext context(const ThemePalette& theme, const ScenarioEffects& effects, std::optional<ScenarioBeat> beat,
     UrgencyLevel u, bool chrome, bool focused)
 {
-    return RenderContext { .theme = theme, .urgency = u, .focused = focused, .showPanelChrome = chrome,
-        .scenarioBeat = beat, .effects = effects };
+    return RenderContext { .theme = theme,
+        .urgency = u,
+        .focused = focused,
+        .showPanelChrome = chrome,
+        .scenarioBeat = beat,
+        .effects = effects };
 }
 }
 
@@ -150,7 +154,8 @@ TEST(PanelRules, ChromeByLayoutAndFocus)
     Rect r { 0, 0, 200, 100 };
     {
         RecordingCanvas c; // chrome, not focused
-        DrawUtil::drawPanelChrome(c, r, WidgetKind::radar, context(lcars, fx, std::nullopt, UrgencyLevel::nominal, true, false));
+        DrawUtil::drawPanelChrome(
+            c, r, WidgetKind::radar, context(lcars, fx, std::nullopt, UrgencyLevel::nominal, true, false));
         ASSERT_EQ(c.opsOf(Kind::fill).size(), 1u);
         expectColor(c.opsOf(Kind::fill)[0].color, 0.08, 0.1, 0.18, 0.85);
         EXPECT_EQ(c.opsOf(Kind::stroke)[0].color, lcars.panelStroke.withAlpha(0.55));
@@ -158,21 +163,24 @@ TEST(PanelRules, ChromeByLayoutAndFocus)
     }
     {
         RecordingCanvas c; // chrome, focused: accent outline of width 2
-        DrawUtil::drawPanelChrome(c, r, WidgetKind::radar, context(cyan, fx, std::nullopt, UrgencyLevel::critical, true, true));
+        DrawUtil::drawPanelChrome(
+            c, r, WidgetKind::radar, context(cyan, fx, std::nullopt, UrgencyLevel::critical, true, true));
         expectColor(c.opsOf(Kind::fill)[0].color, 0.02, 0.08, 0.12, 0.55);
         EXPECT_EQ(c.opsOf(Kind::stroke)[0].color, cyan.danger);
         EXPECT_EQ(c.opsOf(Kind::stroke)[0].lineWidth, 2);
     }
     {
         RecordingCanvas c; // no chrome, focused: brackets only
-        DrawUtil::drawPanelChrome(c, r, WidgetKind::radar, context(cyan, fx, std::nullopt, UrgencyLevel::nominal, false, true));
+        DrawUtil::drawPanelChrome(
+            c, r, WidgetKind::radar, context(cyan, fx, std::nullopt, UrgencyLevel::nominal, false, true));
         EXPECT_TRUE(c.opsOf(Kind::fill).empty());
         ASSERT_EQ(c.opsOf(Kind::stroke).size(), 1u);
         EXPECT_EQ(c.opsOf(Kind::stroke)[0].color, cyan.primary.withAlpha(0.7));
     }
     {
         RecordingCanvas c; // neither: straight onto the background grid
-        DrawUtil::drawPanelChrome(c, r, WidgetKind::radar, context(cyan, fx, std::nullopt, UrgencyLevel::nominal, false, false));
+        DrawUtil::drawPanelChrome(
+            c, r, WidgetKind::radar, context(cyan, fx, std::nullopt, UrgencyLevel::nominal, false, false));
         EXPECT_TRUE(c.ops().empty());
     }
 }

@@ -2,26 +2,30 @@
 
 #include "Gfx/Cairo/TextRenderer.hpp"
 
-#include <cairo.h>
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 
 namespace gfx {
 
 namespace {
-constexpr double degrees = M_PI / 180.0;
+    constexpr double degrees = M_PI / 180.0;
 
-cairo_line_cap_t cairoCap(LineCap c)
-{
-    return c == LineCap::round ? CAIRO_LINE_CAP_ROUND : c == LineCap::square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT;
-}
+    cairo_line_cap_t cairoCap(LineCap c)
+    {
+        return c == LineCap::round ? CAIRO_LINE_CAP_ROUND
+            : c == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                   : CAIRO_LINE_CAP_BUTT;
+    }
 
-cairo_line_join_t cairoJoin(LineJoin j)
-{
-    return j == LineJoin::round ? CAIRO_LINE_JOIN_ROUND : j == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER;
-}
+    cairo_line_join_t cairoJoin(LineJoin j)
+    {
+        return j == LineJoin::round ? CAIRO_LINE_JOIN_ROUND
+            : j == LineJoin::bevel  ? CAIRO_LINE_JOIN_BEVEL
+                                    : CAIRO_LINE_JOIN_MITER;
+    }
 
-void setSource(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+    void setSource(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 }
 
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
@@ -212,8 +216,8 @@ void CairoCanvas::fill(const Path& p)
 void CairoCanvas::stroke(const Path& p)
 {
     cairo_surface_t* target = cairo_get_target(m_cr);
-    if (m_thinStroke.tryStroke(m_cr, p, m_state.stroke, cairo_image_surface_get_width(target),
-            cairo_image_surface_get_height(target)))
+    if (m_thinStroke.tryStroke(
+            m_cr, p, m_state.stroke, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)))
         return;
     appendPath(p);
     setSource(m_cr, m_state.stroke);

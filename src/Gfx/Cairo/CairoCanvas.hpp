@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Gfx/Canvas.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
+#include "Gfx/Canvas.hpp"
 
 #include <vector>
 
@@ -42,7 +42,8 @@ public:
     void clipToRect(const Rect& r) override;
     void clipToPath(const Path& p) override;
     void drawText(std::string_view text, Point at, const Font& font, Color color) override;
-    void drawText(std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align = TextAlign::left) override;
+    void drawText(std::string_view text, const Rect& in, const Font& font, Color color,
+        TextAlign align = TextAlign::left) override;
     bool beginCachedLayer(std::uint64_t key, const Rect& rect) override;
     void endCachedLayer() override;
     Size measureText(std::string_view text, const Font& font) override;

@@ -9,58 +9,60 @@
 namespace gfx {
 
 namespace {
-constexpr std::uint64_t layoutIdleFrames = 120;
+    constexpr std::uint64_t layoutIdleFrames = 120;
 
-std::uint64_t fontKey(const Font& font)
-{
-    // A 64th of a point is far below what anyone can see, and it keeps the
-    // number of cached fonts bounded.
-    double size = std::isfinite(font.size) ? std::clamp(font.size, 1.0, 4096.0) : 12.0;
-    auto q = static_cast<std::uint64_t>(std::llround(size * 64));
-    return (q << 4) | (static_cast<std::uint64_t>(font.family) << 2) | static_cast<std::uint64_t>(font.weight);
-}
-
-PangoWeight pangoWeight(FontWeight w)
-{
-    switch (w) {
-    case FontWeight::semibold:
-        return PANGO_WEIGHT_SEMIBOLD;
-    case FontWeight::bold:
-        return PANGO_WEIGHT_BOLD;
-    case FontWeight::regular:
-        break;
+    std::uint64_t fontKey(const Font& font)
+    {
+        // A 64th of a point is far below what anyone can see, and it keeps the
+        // number of cached fonts bounded.
+        double size = std::isfinite(font.size) ? std::clamp(font.size, 1.0, 4096.0) : 12.0;
+        auto q = static_cast<std::uint64_t>(std::llround(size * 64));
+        return (q << 4) | (static_cast<std::uint64_t>(font.family) << 2) | static_cast<std::uint64_t>(font.weight);
     }
-    return PANGO_WEIGHT_NORMAL;
-}
 
-PangoAlignment pangoAlign(TextAlign a)
-{
-    return a == TextAlign::center ? PANGO_ALIGN_CENTER : a == TextAlign::right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
-}
-
-// The same line offset Pango computes for an aligned line in a layout of
-// `layoutWidth`, including its snap to whole units for centred text.
-std::int64_t alignedX(TextAlign align, std::int64_t layoutWidth, std::int64_t lineWidth)
-{
-    if (align == TextAlign::right)
-        return layoutWidth - lineWidth;
-    if (align == TextAlign::center) {
-        std::int64_t x = (layoutWidth - lineWidth) / 2;
-        if (((layoutWidth | lineWidth) & (PANGO_SCALE - 1)) == 0)
-            x = PANGO_UNITS_ROUND(x);
-        return x;
+    PangoWeight pangoWeight(FontWeight w)
+    {
+        switch (w) {
+        case FontWeight::semibold:
+            return PANGO_WEIGHT_SEMIBOLD;
+        case FontWeight::bold:
+            return PANGO_WEIGHT_BOLD;
+        case FontWeight::regular:
+            break;
+        }
+        return PANGO_WEIGHT_NORMAL;
     }
-    return 0;
-}
 
-// Text is drawn in a local y-down frame whose origin is `origin` in the
-// canvas's y-up space, so glyphs stand upright.
-void enterTextFrame(cairo_t* cr, cairo_matrix_t& saved, Point origin)
-{
-    cairo_get_matrix(cr, &saved);
-    cairo_translate(cr, origin.x, origin.y);
-    cairo_scale(cr, 1, -1);
-}
+    PangoAlignment pangoAlign(TextAlign a)
+    {
+        return a == TextAlign::center ? PANGO_ALIGN_CENTER
+            : a == TextAlign::right   ? PANGO_ALIGN_RIGHT
+                                      : PANGO_ALIGN_LEFT;
+    }
+
+    // The same line offset Pango computes for an aligned line in a layout of
+    // `layoutWidth`, including its snap to whole units for centred text.
+    std::int64_t alignedX(TextAlign align, std::int64_t layoutWidth, std::int64_t lineWidth)
+    {
+        if (align == TextAlign::right)
+            return layoutWidth - lineWidth;
+        if (align == TextAlign::center) {
+            std::int64_t x = (layoutWidth - lineWidth) / 2;
+            if (((layoutWidth | lineWidth) & (PANGO_SCALE - 1)) == 0)
+                x = PANGO_UNITS_ROUND(x);
+            return x;
+        }
+        return 0;
+    }
+
+    // Text is drawn in a local y-down frame whose origin is `origin` in the
+    // canvas's y-up space, so glyphs stand upright.
+    void enterTextFrame(cairo_t* cr, cairo_matrix_t& saved, Point origin)
+    {
+        cairo_get_matrix(cr, &saved);
+        cairo_translate(cr, origin.x, origin.y);
+        cairo_scale(cr, 1, -1);
+    }
 }
 
 struct TextRenderer::FontEntry {
@@ -183,8 +185,8 @@ bool TextRenderer::fastWidth(const FontEntry& f, std::string_view text, std::int
     return true;
 }
 
-void TextRenderer::showFast(cairo_t* cr, const FontEntry& f, std::string_view text, double x0, double y0,
-    std::int64_t lineX)
+void TextRenderer::showFast(
+    cairo_t* cr, const FontEntry& f, std::string_view text, double x0, double y0, std::int64_t lineX)
 {
     m_glyphBuffer.resize(std::max(m_glyphBuffer.size(), text.size() * sizeof(cairo_glyph_t)));
     auto* glyphs = reinterpret_cast<cairo_glyph_t*>(m_glyphBuffer.data());
@@ -256,8 +258,8 @@ void TextRenderer::drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, 
     cairo_set_matrix(cr, &saved);
 }
 
-void TextRenderer::drawIn(cairo_t* cr, std::string_view text, const Rect& in0, const Font& font, Color color,
-    TextAlign align)
+void TextRenderer::drawIn(
+    cairo_t* cr, std::string_view text, const Rect& in0, const Font& font, Color color, TextAlign align)
 {
     Rect in = in0.standardized();
     if (text.empty() || in.isEmpty())
