@@ -91,7 +91,9 @@ TEST_F(BitStreamTest, ATinyPlotShowsOnlyTheFrameAndTitle)
 {
     BitStreamWidget w(random);
     RecordingCanvas canvas;
-    RenderContext c = context(story(ScenarioBeat::peak), true);
+    // The context refers to the effects, so they must outlive it.
+    const ScenarioEffects effects = story(ScenarioBeat::peak);
+    RenderContext c = context(effects, true);
     c.showPanelChrome = true;
     w.draw(canvas, { 0, 0, 200, 64 }, c); // plot 180 × 20
     EXPECT_EQ(canvas.texts(), std::vector<std::string> { "BUS — LINK DOWN" });

@@ -116,7 +116,9 @@ TEST_F(LetterRingTest, StepDelaysFollowTheBeat)
 TEST_F(LetterRingTest, AResolutionLocksEveryPositionItReaches)
 {
     LetterRingWidget w(random);
-    RenderContext c = context(story(ScenarioBeat::resolution));
+    // The context refers to the effects, so they must outlive it.
+    const ScenarioEffects effects = story(ScenarioBeat::resolution);
+    RenderContext c = context(effects);
     std::string locked(10, '?');
     for (int f = 0; f < 30 * 40; ++f) {
         int before = w.lit();
