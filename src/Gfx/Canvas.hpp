@@ -6,6 +6,7 @@
 #include "Gfx/Path.hpp"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace gfx {
@@ -34,6 +35,19 @@ public:
     // Source-over fill of one rectangle with the fill colour.
     virtual void fillRect(const Rect& r) = 0;
 
+    // Many small rounded rects (radius 0: plain rects) that never share a
+    // pixel, each filled in the colour its `colourOf` entry picks from
+    // `colours`, or not at all (`noColour`). The picture is that of one fill
+    // per colour, colour 0 first, which is what this default does; a backend
+    // may keep the cells' coverage for as long as the rects and the transform
+    // stay the same, so only the colours cost anything from frame to frame.
+    static constexpr std::uint8_t noColour = 0xff;
+    virtual void fillCells(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
+        std::span<const Color> colours);
+    // The plain route: one fill for each colour whose bit is set in `which`.
+    void fillCellsByColour(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
+        std::span<const Color> colours, std::uint64_t which = ~std::uint64_t { 0 });
+
     // Both intersect with the current clip.
     virtual void clipToRect(const Rect& r) = 0;
     virtual void clipToPath(const Path& p) = 0;
@@ -45,6 +59,10 @@ public:
     virtual void drawText(
         std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align = TextAlign::left)
         = 0;
+    // The same text at each point (its bottom-left) in one colour: what
+    // drawing it at each point in turn gives, in one call. Copies must not
+    // overlap one another.
+    virtual void drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color);
     // A layer that stays the same for many frames (the background and its
     // grid). When `beginCachedLayer` returns true the caller draws the
     // layer's content now and then calls `endCachedLayer`; when it returns

@@ -29,6 +29,11 @@ BitStreamWidget::BitStreamWidget(RandomSource& random)
     // Room for the largest grid up front, so refits never reallocate.
     m_bits.reserve(largestGrid);
     m_scratch.reserve(largestGrid);
+    m_cells.reserve(largestGrid);
+    m_cellColour.reserve(largestGrid);
+    m_ones.reserve(largestGrid);
+    m_hotOnes.reserve(largestGrid);
+    m_zeros.reserve(largestGrid);
 }
 
 bool BitStreamWidget::isHot(int row, int column, double time)
@@ -108,45 +113,40 @@ void BitStreamWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Render
     double glyph = std::max(std::min(0.55 * s, c.isPreview ? 10.0 : 12.0), 8.0);
     gfx::Font font = DrawUtil::labelFont(theme, glyph);
 
-    // Cells never overlap, so each colour's cells go out as one fill, ahead
-    // of the glyphs.
-    m_hot.clear();
-    m_set.clear();
-    m_clear.clear();
-    for (int i = 0; i < m_rows; ++i) {
-        for (int j = 0; j < m_columns; ++j) {
-            gfx::Rect cellRect { plot.minX() + j * cw + pad / 2, plot.maxY() - (i + 1) * ch + pad / 2, cw - pad,
-                ch - pad };
-            bool set = bit(i, j);
-            gfx::Path& path = !set ? m_clear : inv && isHot(i, j, c.time) ? m_hot : m_set;
-            path.appendRoundedRect(cellRect, 1.5, 1.5);
-        }
-    }
-    auto fill = [&](const gfx::Path& cells, gfx::Color color) {
-        if (cells.isEmpty())
-            return;
-        canvas.setFillColor(color);
-        canvas.fill(cells);
-    };
-    fill(m_hot, theme.danger.withAlpha(0.85));
-    fill(m_set, theme.primary.withAlpha(0.75));
-    fill(m_clear, theme.mutedText.withAlpha(0.12));
-
+    // Cells never overlap, so the cells of each colour go out together, ahead
+    // of the glyphs; the canvas may keep the grid's shapes between frames.
+    enum : std::uint8_t { hot, set, clear };
     gfx::Size one = canvas.measureText("1", font), zero = canvas.measureText("0", font);
-    gfx::Color oneColor = theme.background.withAlpha(0.9), hotColor = theme.background,
-               zeroColor = theme.mutedText.withAlpha(0.45);
+    m_cells.clear();
+    m_cellColour.clear();
+    m_ones.clear();
+    m_hotOnes.clear();
+    m_zeros.clear();
     for (int i = 0; i < m_rows; ++i) {
         double midY = plot.maxY() - (i + 0.5) * ch;
         for (int j = 0; j < m_columns; ++j) {
+            m_cells.push_back(
+                { plot.minX() + j * cw + pad / 2, plot.maxY() - (i + 1) * ch + pad / 2, cw - pad, ch - pad });
             double midX = plot.minX() + (j + 0.5) * cw;
-            if (bit(i, j)) {
-                gfx::Color color = inv && isHot(i, j, c.time) ? hotColor : oneColor;
-                canvas.drawText("1", gfx::Point { midX - one.width / 2, midY - one.height / 2 }, font, color);
+            if (!bit(i, j)) {
+                m_cellColour.push_back(clear);
+                m_zeros.push_back({ midX - zero.width / 2, midY - zero.height / 2 });
+            } else if (inv && isHot(i, j, c.time)) {
+                m_cellColour.push_back(hot);
+                m_hotOnes.push_back({ midX - one.width / 2, midY - one.height / 2 });
             } else {
-                canvas.drawText("0", gfx::Point { midX - zero.width / 2, midY - zero.height / 2 }, font, zeroColor);
+                m_cellColour.push_back(set);
+                m_ones.push_back({ midX - one.width / 2, midY - one.height / 2 });
             }
         }
     }
+    const gfx::Color colours[] { theme.danger.withAlpha(0.85), theme.primary.withAlpha(0.75),
+        theme.mutedText.withAlpha(0.12) };
+    canvas.fillCells(m_cells, 1.5, m_cellColour, colours);
+
+    canvas.drawTextAtPoints("1", m_ones, font, theme.background.withAlpha(0.9));
+    canvas.drawTextAtPoints("1", m_hotOnes, font, theme.background);
+    canvas.drawTextAtPoints("0", m_zeros, font, theme.mutedText.withAlpha(0.45));
 }
 
 } // namespace glimmer

@@ -53,9 +53,13 @@ private:
     int m_columns = 0;
     double m_flipTimer = 0; // seconds since the last flips
     gfx::Size m_lastPlot {}; // points
-    gfx::Path m_hot;
-    gfx::Path m_set;
-    gfx::Path m_clear;
+    // Per frame, kept so drawing allocates nothing: every cell's rect and
+    // colour (hot, set, clear), and where each kind of glyph goes.
+    std::vector<gfx::Rect> m_cells;
+    std::vector<std::uint8_t> m_cellColour;
+    std::vector<gfx::Point> m_ones;
+    std::vector<gfx::Point> m_hotOnes;
+    std::vector<gfx::Point> m_zeros;
     std::string m_title;
 };
 

@@ -35,6 +35,10 @@ LEDGridWidget::LEDGridWidget(RandomSource& random)
     : m_random(random)
 {
     m_lit.reserve(maxCols * maxRows);
+    for (auto* v : { &m_bezels, &m_lamps, &m_glows })
+        v->reserve(maxCols * maxRows);
+    for (auto* v : { &m_allBezel, &m_lampColour, &m_glowColour })
+        v->reserve(maxCols * maxRows);
 }
 
 void LEDGridWidget::setState(Pattern pattern, std::int64_t step, const std::vector<std::uint8_t>& lit)
@@ -204,52 +208,52 @@ void LEDGridWidget::draw(gfx::Canvas& canvas, const gfx::Rect& in, const RenderC
     gfx::Color off = DrawUtil::drawColor(t.panelFill.withAlpha(0.4), &t);
     gfx::Color bezel = DrawUtil::drawColor(t.background, &t);
 
-    m_bezels.clear();
+    m_separators.clear();
     for (int k = m_bankWidth; k < m_cols; k += m_bankWidth) {
         double x = inner.minX() + k * cw;
-        m_bezels.moveTo({ x, inner.minY() });
-        m_bezels.lineTo({ x, inner.maxY() });
+        m_separators.moveTo({ x, inner.minY() });
+        m_separators.lineTo({ x, inner.maxY() });
     }
-    m_bezels.setLineWidth(1);
+    m_separators.setLineWidth(1);
     canvas.setStrokeColor(bezel);
-    canvas.stroke(m_bezels);
+    canvas.stroke(m_separators);
 
     // Lamps are gathered by colour and filled in a few calls: lamps sit
     // 2 × pad apart and grow by at most 0.4 × pad, so nothing overlaps and
     // the picture is the one lamp-by-lamp filling gives.
+    enum : std::uint8_t { offLamp, warningLamp, successLamp, dangerLamp };
     m_bezels.clear();
-    m_off.clear();
-    for (auto& p : m_lamps)
-        p.clear();
-    for (auto& p : m_glows)
-        p.clear();
+    m_lamps.clear();
+    m_glows.clear();
+    m_lampColour.clear();
+    m_glowColour.clear();
     for (int row = 0; row < m_rows; ++row) {
         for (int col = 0; col < m_cols; ++col) {
             auto i = static_cast<std::size_t>(row * m_cols + col);
             gfx::Rect lamp { inner.minX() + col * cw + pad, inner.maxY() - (row + 1) * ch + pad, cw - 2 * pad,
                 ch - 2 * pad };
-            m_bezels.appendRect(grown(lamp, 1));
+            m_bezels.push_back(grown(lamp, 1));
+            m_lamps.push_back(lamp);
+            m_glows.push_back(grown(lamp, 0.4 * pad));
             if (i >= m_lit.size() || !m_lit[i]) {
-                m_off.appendRect(lamp);
+                m_lampColour.push_back(offLamp);
+                m_glowColour.push_back(gfx::Canvas::noColour);
                 continue;
             }
-            std::size_t tone = involved && (row + col + m_step) % 9 == 0 ? 2 : (col / m_bankWidth) % 3 == 2 ? 1 : 0;
-            m_lamps[tone].appendRect(lamp);
-            m_glows[tone].appendRect(grown(lamp, 0.4 * pad));
+            std::uint8_t tone = involved && (row + col + m_step) % 9 == 0 ? dangerLamp
+                : (col / m_bankWidth) % 3 == 2                            ? successLamp
+                                                                          : warningLamp;
+            m_lampColour.push_back(tone);
+            m_glowColour.push_back(static_cast<std::uint8_t>(tone - warningLamp));
         }
     }
-    auto fill = [&](const gfx::Path& p, gfx::Color color) {
-        if (p.isEmpty())
-            return;
-        canvas.setFillColor(color);
-        canvas.fill(p);
-    };
-    fill(m_bezels, bezel);
-    fill(m_off, off);
-    for (std::size_t k = 0; k < 3; ++k)
-        fill(m_lamps[k], colors[k]);
-    for (std::size_t k = 0; k < 3; ++k)
-        fill(m_glows[k], colors[k].withAlpha(0.45));
+    m_allBezel.assign(m_bezels.size(), 0);
+    const gfx::Color bezels[] { bezel };
+    const gfx::Color lamps[] { off, colors[0], colors[1], colors[2] };
+    const gfx::Color glows[] { colors[0].withAlpha(0.45), colors[1].withAlpha(0.45), colors[2].withAlpha(0.45) };
+    canvas.fillCells(m_bezels, 0, m_allBezel, bezels);
+    canvas.fillCells(m_lamps, 0, m_lampColour, lamps);
+    canvas.fillCells(m_glows, 0, m_glowColour, glows);
 }
 
 } // namespace glimmer

@@ -64,10 +64,16 @@ private:
     std::int64_t m_step = 0; // animation counter
     std::string_view m_title = titles[0];
     std::string m_composedTitle;
-    gfx::Path m_bezels;
-    gfx::Path m_off;
-    std::array<gfx::Path, 3> m_lamps; // warning, success, danger
-    std::array<gfx::Path, 3> m_glows;
+    gfx::Path m_separators;
+    // Per frame, kept so drawing allocates nothing: each lamp's bezel, lamp
+    // and glow rects, its lamp colour (off, warning, success, danger) and
+    // its glow colour (warning, success, danger or none).
+    std::vector<gfx::Rect> m_bezels;
+    std::vector<gfx::Rect> m_lamps;
+    std::vector<gfx::Rect> m_glows;
+    std::vector<std::uint8_t> m_allBezel;
+    std::vector<std::uint8_t> m_lampColour;
+    std::vector<std::uint8_t> m_glowColour;
 };
 
 } // namespace glimmer

@@ -151,7 +151,11 @@ void CairoCanvas::beginFrame(double heightPoints, double scale)
     m_state = State {};
 }
 
-void CairoCanvas::endFrame() { m_text.endFrame(); }
+void CairoCanvas::endFrame()
+{
+    m_text.endFrame();
+    m_cellFill.endFrame();
+}
 
 void CairoCanvas::save()
 {
@@ -178,29 +182,29 @@ void CairoCanvas::concat(const AffineTransform& m)
     cairo_transform(m_cr, &cm);
 }
 
-void CairoCanvas::appendPath(const Path& p)
+void CairoCanvas::appendPath(cairo_t* cr, const Path& p)
 {
-    cairo_new_path(m_cr);
+    cairo_new_path(cr);
     for (const auto& e : p.elements()) {
         switch (e.op) {
         case Path::Op::move:
-            cairo_move_to(m_cr, e.p.x, e.p.y);
+            cairo_move_to(cr, e.p.x, e.p.y);
             break;
         case Path::Op::line:
-            cairo_line_to(m_cr, e.p.x, e.p.y);
+            cairo_line_to(cr, e.p.x, e.p.y);
             break;
         case Path::Op::curve:
-            cairo_curve_to(m_cr, e.c1.x, e.c1.y, e.c2.x, e.c2.y, e.p.x, e.p.y);
+            cairo_curve_to(cr, e.c1.x, e.c1.y, e.c2.x, e.c2.y, e.p.x, e.p.y);
             break;
         case Path::Op::arc:
             // y is up here, so increasing angles run counter-clockwise.
             if (e.clockwise)
-                cairo_arc_negative(m_cr, e.p.x, e.p.y, e.c1.x, e.c2.x * degrees, e.c2.y * degrees);
+                cairo_arc_negative(cr, e.p.x, e.p.y, e.c1.x, e.c2.x * degrees, e.c2.y * degrees);
             else
-                cairo_arc(m_cr, e.p.x, e.p.y, e.c1.x, e.c2.x * degrees, e.c2.y * degrees);
+                cairo_arc(cr, e.p.x, e.p.y, e.c1.x, e.c2.x * degrees, e.c2.y * degrees);
             break;
         case Path::Op::close:
-            cairo_close_path(m_cr);
+            cairo_close_path(cr);
             break;
         }
     }
@@ -235,8 +239,23 @@ void CairoCanvas::fillRect(const Rect& r)
     cairo_fill(m_cr);
 }
 
+void CairoCanvas::fillCells(
+    std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf, std::span<const Color> colours)
+{
+    // A clip would cut the coverage the masks hold; clipped cells are rare
+    // enough to go through plain fills.
+    std::uint64_t opaque = 0;
+    if (!m_state.clipped && m_cellFill.tryFill(m_cr, cells, radius, colourOf, colours, opaque)) {
+        if (opaque)
+            fillCellsByColour(cells, radius, colourOf, colours, opaque);
+        return;
+    }
+    fillCellsByColour(cells, radius, colourOf, colours);
+}
+
 void CairoCanvas::clipToRect(const Rect& r)
 {
+    m_state.clipped = true;
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
     cairo_clip(m_cr);
@@ -244,6 +263,7 @@ void CairoCanvas::clipToRect(const Rect& r)
 
 void CairoCanvas::clipToPath(const Path& p)
 {
+    m_state.clipped = true;
     appendPath(p);
     cairo_clip(m_cr);
 }
@@ -256,6 +276,11 @@ void CairoCanvas::drawText(std::string_view text, Point at, const Font& font, Co
 void CairoCanvas::drawText(std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align)
 {
     m_text.drawIn(m_cr, text, in, font, color, align);
+}
+
+void CairoCanvas::drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color)
+{
+    m_text.drawAtPoints(m_cr, text, at, font, color);
 }
 
 Size CairoCanvas::measureText(std::string_view text, const Font& font) { return m_text.measure(text, font); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gfx/Cairo/CellFill.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
 
@@ -39,9 +40,12 @@ public:
     void fill(const Path& p) override;
     void stroke(const Path& p) override;
     void fillRect(const Rect& r) override;
+    void fillCells(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
+        std::span<const Color> colours) override;
     void clipToRect(const Rect& r) override;
     void clipToPath(const Path& p) override;
     void drawText(std::string_view text, Point at, const Font& font, Color color) override;
+    void drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color) override;
     void drawText(std::string_view text, const Rect& in, const Font& font, Color color,
         TextAlign align = TextAlign::left) override;
     bool beginCachedLayer(std::uint64_t key, const Rect& rect) override;
@@ -50,13 +54,18 @@ public:
     FontMetrics metrics(const Font& font) override;
 
     cairo_t* context() const { return m_cr; }
+    const CellFill& cellFill() const { return m_cellFill; }
+
+    // Replaces the context's path with `p`.
+    static void appendPath(cairo_t* cr, const Path& p);
 
 private:
     struct State {
         Color fill = Color::black();
         Color stroke = Color::black();
+        bool clipped = false;
     };
-    void appendPath(const Path& p);
+    void appendPath(const Path& p) { appendPath(m_cr, p); }
     // Copies the cached layer onto the target at its pixel box.
     void paintLayer();
 
@@ -79,6 +88,7 @@ private:
     State m_state;
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
+    CellFill m_cellFill;
 };
 
 } // namespace gfx

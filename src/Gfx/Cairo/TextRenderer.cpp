@@ -258,6 +258,78 @@ void TextRenderer::drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, 
     cairo_set_matrix(cr, &saved);
 }
 
+void TextRenderer::drawAtPoints(
+    cairo_t* cr, std::string_view text, std::span<const Point> at, const Font& font, Color color)
+{
+    if (text.empty() || at.empty())
+        return;
+    FontEntry& f = entry(font);
+    std::int64_t width;
+    cairo_matrix_t base;
+    cairo_get_matrix(cr, &base);
+    // One call needs one user space for every copy: the canvas's own,
+    // upright and unrotated, scaled by a power of two so that device
+    // positions map back to it exactly.
+    const double s = base.xx;
+    double dx, dy, sx, sy;
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    int exponent = 0;
+    bool batch = fastWidth(f, text, width) && base.xy == 0 && base.yx == 0 && base.yy == -s && s > 0
+        && std::frexp(s, &exponent) == 0.5 && dx == 0 && dy == 0 && sx == 1 && sy == 1;
+    std::size_t perCopy = 0;
+    for (unsigned char ch : text)
+        perCopy += batch && !f.ascii[ch].empty;
+    if (!batch) {
+        for (Point p : at)
+            drawAt(cr, text, p, font, color);
+        return;
+    }
+    std::size_t bytes = perCopy * at.size() * sizeof(cairo_glyph_t);
+    if (m_runBuffer.size() < bytes)
+        m_runBuffer.resize(bytes);
+    auto* glyphs = reinterpret_cast<cairo_glyph_t*>(m_runBuffer.data());
+    int n = 0;
+    for (Point p : at) {
+        // The device positions `drawAt` gives, from the same text frame and
+        // the same snapped current point, through Cairo's own arithmetic.
+        cairo_matrix_t saved;
+        enterTextFrame(cr, saved, p);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, -f.lineHeight);
+        double x0, y0;
+        cairo_get_current_point(cr, &x0, &y0);
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_set_matrix(cr, &saved);
+        double baseX = x0, baseY = y0 + static_cast<double>(f.baseline) / PANGO_SCALE;
+        std::int64_t xpos = 0;
+        for (unsigned char ch : text) {
+            const auto& g = f.ascii[ch];
+            if (!g.empty) {
+                double gx = baseX + static_cast<double>(xpos) / PANGO_SCALE, gy = baseY;
+                cairo_matrix_transform_point(&m, &gx, &gy);
+                glyphs[n].index = g.index;
+                glyphs[n].x = gx / s;
+                glyphs[n].y = gy / s;
+                ++n;
+            }
+            xpos += g.width;
+        }
+    }
+    cairo_new_path(cr);
+    if (n == 0)
+        return;
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    cairo_matrix_t upright;
+    cairo_matrix_init_scale(&upright, s, s);
+    cairo_set_matrix(cr, &upright);
+    cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.font)));
+    cairo_show_glyphs(cr, glyphs, n);
+    cairo_set_matrix(cr, &base);
+}
+
 void TextRenderer::drawIn(
     cairo_t* cr, std::string_view text, const Rect& in0, const Font& font, Color color, TextAlign align)
 {

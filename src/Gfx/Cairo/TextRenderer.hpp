@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,8 @@ public:
     // Both draw in the canvas's y-up user space.
     void drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, const Font& font, Color color);
     void drawIn(cairo_t* cr, std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align);
+    // `drawAt` at every point, with all the glyphs in one Cairo call.
+    void drawAtPoints(cairo_t* cr, std::string_view text, std::span<const Point> at, const Font& font, Color color);
     Size measure(std::string_view text, const Font& font);
     FontMetrics metrics(const Font& font);
 
@@ -68,6 +71,7 @@ private:
     std::unordered_map<std::string, LayoutEntry, StringHash, std::equal_to<>> m_layouts;
     std::string m_key;
     std::vector<unsigned char> m_glyphBuffer; // cairo_glyph_t storage, reused
+    std::vector<unsigned char> m_runBuffer; // the same, for drawAtPoints
     std::uint64_t m_frame = 0;
     bool m_fastPath = true;
 };
