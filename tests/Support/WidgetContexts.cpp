@@ -63,8 +63,16 @@ RenderContext WidgetContexts::context(const ScenarioEffects& effects, const Cont
 
 namespace testing_support {
 
+namespace {
+    template <typename Effects>
+    concept buildsFrom = requires(const WidgetContexts& b, Effects&& e)
+    {
+        b.context(std::forward<Effects>(e));
+    };
+}
+
 // Effects made in the call would die before the context that refers to them.
-static_assert(!requires(const WidgetContexts& b) { b.context(glimmer::ScenarioEffects {}); });
-static_assert(requires(const WidgetContexts& b) { b.context(glimmer::ScenarioEffects::idle()); });
+static_assert(!buildsFrom<glimmer::ScenarioEffects>);
+static_assert(buildsFrom<const glimmer::ScenarioEffects&>);
 
 } // namespace testing_support
