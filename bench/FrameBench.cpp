@@ -1,5 +1,7 @@
 #include "App/HeadlessRun.hpp"
+#include "App/HeapTuning.hpp"
 #include "Gfx/Cairo/CairoCanvas.hpp"
+#include "Gfx/Cairo/FrameFloor.hpp"
 #include "Gfx/Cairo/ImageSurface.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 
@@ -9,6 +11,10 @@
 using namespace glimmer;
 
 namespace {
+
+// The saver runs with this from its first line; frames measured without it
+// would count page faults the saver never takes.
+const bool heapTuned = (keepFrameMemoryWarm(), true);
 
 // One whole frame, tick and draw, as the host runs it.
 void wholeFrame(benchmark::State& state)
@@ -35,6 +41,15 @@ void wholeFrame(benchmark::State& state)
     }
 }
 BENCHMARK(wholeFrame)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
+
+// Every pixel cleared and copied once: what wholeFrame is judged against.
+void floorFrame(benchmark::State& state)
+{
+    gfx::FrameFloor floor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floor.measureOnce());
+}
+BENCHMARK(floorFrame)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
 
 // 400 short labels, the text load of a busy wall, through the glyph table
 // (range 1) or through Pango layouts (range 0).

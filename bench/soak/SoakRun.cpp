@@ -3,6 +3,7 @@
 // resident memory at every engine hour, so growth shows between the first
 // hour and the last. Run by scripts/soak.sh.
 #include "App/HeadlessRun.hpp"
+#include "App/HeapTuning.hpp"
 #include "App/Options.hpp"
 #include "Gfx/Cairo/CairoCanvas.hpp"
 #include "Gfx/Cairo/ImageSurface.hpp"
@@ -55,6 +56,7 @@ struct Counter final : EngineObserver, ScenarioObserver {
 
 int main(int argc, char** argv)
 {
+    keepFrameMemoryWarm();
     double hours = 8;
     int drawEvery = 1;
     std::vector<std::string> rest;
