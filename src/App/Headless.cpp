@@ -1,11 +1,8 @@
 #include "App/Headless.hpp"
 
 #include "App/FrameTimeStats.hpp"
-#include "App/HeadlessRun.hpp"
-#include "Gfx/Cairo/CairoCanvas.hpp"
+#include "App/HeadlessFrame.hpp"
 #include "Gfx/Cairo/FrameFloor.hpp"
-#include "Gfx/Cairo/ImageSurface.hpp"
-#include "Gfx/Cairo/TextRenderer.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -46,27 +43,6 @@ namespace {
         getrusage(RUSAGE_SELF, &u);
         return static_cast<double>(u.ru_maxrss) / 1024.0; // kilobytes on Linux
     }
-
-    // A headless run with an image of its size to draw into.
-    struct HeadlessFrame {
-        explicit HeadlessFrame(const Options& o)
-            : run(o)
-            , image(run.width, run.height)
-            , canvas(image.surface(), text)
-        {
-        }
-        bool ready(std::ostream& err) const
-        {
-            if (!image.ok())
-                err << "glimmerdeck: cannot make a " << run.width << "x" << run.height << " image\n";
-            return image.ok();
-        }
-
-        HeadlessRun run;
-        gfx::ImageSurface image;
-        gfx::TextRenderer text;
-        gfx::CairoCanvas canvas;
-    };
 }
 
 int runSnapshot(const Options& o, std::ostream& out, std::ostream& err)
@@ -74,27 +50,21 @@ int runSnapshot(const Options& o, std::ostream& out, std::ostream& err)
     HeadlessFrame frame(o);
     if (!frame.ready(err))
         return 1;
-    auto& [run, image, text, canvas] = frame;
-    auto draw = [&] {
-        canvas.beginFrame(run.height, 1);
-        run.view->draw(canvas);
-        canvas.endFrame();
-    };
     // Some panels size their content when they are first drawn, so the last
     // few seconds are drawn as the saver would draw them; drawing every frame
     // of a long run would only cost time.
     constexpr long drawnFrames = 90;
     long frames = HeadlessRun::framesFor(o.at.value_or(2.0));
     for (long i = 0; i < frames; ++i) {
-        run.step();
+        frame.run.step();
         if (frames - i <= drawnFrames)
-            draw();
+            frame.draw();
     }
     if (frames == 0)
-        draw();
+        frame.draw();
 
     std::string error;
-    if (!image.writePng(o.snapshotPath, error)) {
+    if (!frame.picture.image.writePng(o.snapshotPath, error)) {
         err << "glimmerdeck: cannot write " << o.snapshotPath << ": " << error << "\n";
         return 1;
     }
@@ -111,7 +81,6 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     HeadlessFrame frame(o);
     if (!frame.ready(err))
         return 1;
-    auto& [run, image, text, canvas] = frame;
 
     long frames = std::max(1L, HeadlessRun::framesFor(o.duration.value_or(10.0)));
     // Constant memory, however long the run.
@@ -120,11 +89,7 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     CpuTime cpuAtStart = CpuTime::now();
     for (long i = 0; i < frames; ++i) {
         auto start = Clock::now();
-        run.step();
-        canvas.beginFrame(run.height, 1);
-        run.view->draw(canvas);
-        canvas.endFrame();
-        image.flush();
+        frame.stepAndDraw();
         ms.add(msSince(start));
         if (i == 0)
             firstFrameMs = msSince(started);
@@ -136,14 +101,14 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     // frames' memory nor their time.
     FrameTimeStats floorMs;
     {
-        gfx::FrameFloor floor(run.width, run.height);
+        gfx::FrameFloor floor(frame.run.width, frame.run.height);
         long rounds = std::clamp(frames / 4, 20L, 300L);
         for (long i = 0; floor.ok() && i < rounds; ++i)
             floorMs.add(floor.measureOnce());
     }
     double median = ms.quantile(0.5), floorMedian = floorMs.quantile(0.5);
     double seconds = static_cast<double>(frames) * HeadlessRun::frameStep;
-    out << "{\"size\":[" << run.width << "," << run.height << "],\"frames\":" << frames
+    out << "{\"size\":[" << frame.run.width << "," << frame.run.height << "],\"frames\":" << frames
         << ",\"median_ms\":" << jsonNumber(median) << ",\"p95_ms\":" << jsonNumber(ms.quantile(0.95))
         << ",\"max_ms\":" << jsonNumber(ms.max()) << ",\"floor_ms\":" << jsonNumber(floorMedian)
         << ",\"ratio\":" << jsonNumber(floorMedian > 0 ? median / floorMedian : 0)
