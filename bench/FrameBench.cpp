@@ -1,4 +1,6 @@
 #include "App/HeadlessFrame.hpp"
+#include "App/HeapTuning.hpp"
+#include "Gfx/Cairo/FrameFloor.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -6,6 +8,10 @@
 using namespace glimmer;
 
 namespace {
+
+// The saver runs with this from its first line; frames measured without it
+// would count page faults the saver never takes.
+const bool heapTuned = (keepFrameMemoryWarm(), true);
 
 // One whole frame, tick and draw, as the host runs it.
 void wholeFrame(benchmark::State& state)
@@ -24,6 +30,15 @@ void wholeFrame(benchmark::State& state)
         frame.stepAndDraw();
 }
 BENCHMARK(wholeFrame)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
+
+// Every pixel cleared and copied once: what wholeFrame is judged against.
+void floorFrame(benchmark::State& state)
+{
+    gfx::FrameFloor floor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floor.measureOnce());
+}
+BENCHMARK(floorFrame)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
 
 // 400 short labels, the text load of a busy wall, through the glyph table
 // (range 1) or through Pango layouts (range 0).

@@ -3,6 +3,7 @@
 // resident memory at every engine hour, so growth shows between the first
 // hour and the last. Run by scripts/soak.sh.
 #include "App/HeadlessFrame.hpp"
+#include "App/HeapTuning.hpp"
 #include "App/Options.hpp"
 
 #include <chrono>
@@ -52,6 +53,7 @@ struct Counter final : EngineObserver, ScenarioObserver {
 
 int main(int argc, char** argv)
 {
+    keepFrameMemoryWarm();
     double hours = 8;
     int drawEvery = 1;
     std::vector<std::string> rest;
