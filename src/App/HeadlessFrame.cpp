@@ -8,6 +8,8 @@ HeadlessFrame::HeadlessFrame(const Options& o, EngineObserver* observer)
     : run(o, observer)
     , picture(run.width, run.height)
 {
+    // The image keeps each frame's pixels, as a screen does.
+    run.view->engine().setDamageTracking(true);
 }
 
 bool HeadlessFrame::ready(std::ostream& err) const
