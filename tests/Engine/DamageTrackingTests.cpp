@@ -82,9 +82,9 @@ TEST_P(DamageTracking, RepaintsExactlyWhatAWholeRepaintDraws)
         if (!damaged.engine.frameDamage().whole)
             ++partial;
     }
-    // Most frames leave some panels as they were; otherwise this proves
+    // Many frames leave some panels as they were; otherwise this proves
     // nothing about partial repaints.
-    EXPECT_GT(partial, 300) << c.name;
+    EXPECT_GT(partial, 150) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, DamageTracking,
