@@ -10,6 +10,10 @@ void DrawList::reset(Canvas& measurer)
     m_cmds.clear();
     m_elements.clear();
     m_text.clear();
+    m_cells.clear();
+    m_cellColour.clear();
+    m_colours.clear();
+    m_points.clear();
     m_measurer = &measurer;
     m_ink = InkState {};
     m_inkStack.clear();
@@ -313,6 +317,28 @@ void DrawList::fillRect(const Rect& r)
     addInk(r.standardized());
 }
 
+void DrawList::fillCells(
+    std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf, std::span<const Color> colours)
+{
+    Cmd& c = push(Op::cells);
+    c.first = static_cast<std::uint32_t>(m_cells.size());
+    c.count = static_cast<std::uint32_t>(cells.size());
+    c.v[0] = radius;
+    c.v[1] = static_cast<double>(m_colours.size());
+    c.v[2] = static_cast<double>(colours.size());
+    m_cells.insert(m_cells.end(), cells.begin(), cells.end());
+    m_colours.insert(m_colours.end(), colours.begin(), colours.end());
+    Rect ink;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        std::uint8_t k = i < colourOf.size() ? colourOf[i] : noColour;
+        m_cellColour.push_back(k);
+        if (k < colours.size())
+            ink = unite(ink, cells[i].standardized()); // a rounded cell stays inside its rect
+    }
+    if (!ink.isEmpty())
+        addInk(ink);
+}
+
 void DrawList::clipToRect(const Rect& r)
 {
     Cmd& c = push(Op::clipRect);
@@ -346,6 +372,21 @@ void DrawList::drawText(std::string_view text, const Rect& in, const Font& font,
     addInk(in.standardized()); // clipped to its rect
 }
 
+void DrawList::drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color)
+{
+    pushText(Op::textAtPoints, text, font, color);
+    m_cmds.back().v[0] = static_cast<double>(m_points.size());
+    m_cmds.back().v[1] = static_cast<double>(at.size());
+    m_points.insert(m_points.end(), at.begin(), at.end());
+    // Each copy reaches as far as drawText's one does.
+    double em = std::abs(font.size);
+    Rect ink;
+    for (Point p : at)
+        ink = unite(ink, { p.x - em / 2, p.y - em / 2, em * (static_cast<double>(text.size()) + 1), em * 2 });
+    if (!text.empty() && !ink.isEmpty())
+        addInk(ink);
+}
+
 Size DrawList::measureText(std::string_view text, const Font& font)
 {
     return m_measurer ? m_measurer->measureText(text, font) : Size {};
@@ -355,7 +396,9 @@ FontMetrics DrawList::metrics(const Font& font) { return m_measurer ? m_measurer
 
 bool DrawList::sameAs(const DrawList& other) const
 {
-    return m_cmds == other.m_cmds && m_elements == other.m_elements && m_text == other.m_text;
+    return m_cmds == other.m_cmds && m_elements == other.m_elements && m_text == other.m_text
+        && m_cells == other.m_cells && m_cellColour == other.m_cellColour && m_colours == other.m_colours
+        && m_points == other.m_points;
 }
 
 void DrawList::replay(Canvas& target) const
@@ -412,6 +455,16 @@ void DrawList::replay(Canvas& target) const
         case Op::textIn:
             target.drawText(
                 text(c), Rect { c.v[0], c.v[1], c.v[2], c.v[3] }, c.font, c.color, static_cast<TextAlign>(c.align));
+            break;
+        case Op::cells:
+            target.fillCells(std::span(m_cells).subspan(c.first, c.count), c.v[0],
+                std::span(m_cellColour).subspan(c.first, c.count),
+                std::span(m_colours).subspan(static_cast<std::size_t>(c.v[1]), static_cast<std::size_t>(c.v[2])));
+            break;
+        case Op::textAtPoints:
+            target.drawTextAtPoints(text(c),
+                std::span(m_points).subspan(static_cast<std::size_t>(c.v[0]), static_cast<std::size_t>(c.v[1])), c.font,
+                c.color);
             break;
         }
     }

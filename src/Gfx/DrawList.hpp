@@ -40,11 +40,14 @@ public:
     void fill(const Path& p) override;
     void stroke(const Path& p) override;
     void fillRect(const Rect& r) override;
+    void fillCells(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
+        std::span<const Color> colours) override;
     void clipToRect(const Rect& r) override;
     void clipToPath(const Path& p) override;
     void drawText(std::string_view text, Point at, const Font& font, Color color) override;
     void drawText(std::string_view text, const Rect& in, const Font& font, Color color,
         TextAlign align = TextAlign::left) override;
+    void drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color) override;
     Size measureText(std::string_view text, const Font& font) override;
     FontMetrics metrics(const Font& font) override;
 
@@ -63,7 +66,9 @@ private:
         clipRect,
         clipPath,
         textAt,
-        textIn
+        textIn,
+        cells,
+        textAtPoints
     };
     // One call. `v` holds its numbers (a rect, a point, a transform or a
     // colour); paths and texts live in the shared stores, by range.
@@ -96,6 +101,12 @@ private:
     std::vector<Cmd> m_cmds;
     std::vector<Path::Element> m_elements;
     std::string m_text;
+    // Cell grids (rects and their colour picks side by side, colours) and
+    // the points of glyph runs, by range like the paths.
+    std::vector<Rect> m_cells;
+    std::vector<std::uint8_t> m_cellColour;
+    std::vector<Color> m_colours;
+    std::vector<Point> m_points;
     Canvas* m_measurer = nullptr;
     InkState m_ink;
     std::vector<InkState> m_inkStack;

@@ -34,6 +34,18 @@ void busyPanel(Canvas& c)
         "wrapped words in a box", Rect { -25, -30, 50, 20 }, Font::monospaced(9), Color::white(0.7), TextAlign::center);
 }
 
+// A grid of cells in a few colours and a glyph run over it, as bit panels draw.
+void cellPanel(Canvas& c, Color hot = Color::rgb(1, 0.2, 0.1, 0.85))
+{
+    const Rect cells[] { { 4.3, 4.2, 9.1, 8.2 }, { 15.4, 4.2, 9.1, 8.2 }, { 26.5, 4.2, 9.1, 8.2 },
+        { 4.3, 14.6, 9.1, 8.2 }, { 15.4, 14.6, 9.1, 8.2 }, { 26.5, 14.6, 9.1, 8.2 } };
+    const std::uint8_t colourOf[] { 0, 1, 1, Canvas::noColour, 0, 1 };
+    const Color colours[] { hot, Color::rgb(0.3, 0.9, 1, 0.6) };
+    c.fillCells(cells, 1.5, colourOf, colours);
+    const Point ones[] { { 6.1, 5.3 }, { 17.2, 5.3 }, { 28.3, 15.7 } };
+    c.drawTextAtPoints("1", ones, Font::system(8, FontWeight::semibold), Color::white(0.9));
+}
+
 bool sameBytes(const ImageCanvas& a, const ImageCanvas& b)
 {
     std::size_t n = static_cast<std::size_t>(a.image.stride()) * a.image.height();
@@ -49,9 +61,11 @@ TEST(DrawList, ReplayDrawsWhatDrawingDirectlyDraws)
     for (double scale : { 1.0, 2.0 }) {
         PixelCanvas direct(100, 70, scale), replayed(100, 70, scale);
         busyPanel(direct.canvas);
+        cellPanel(direct.canvas);
         DrawList list;
         list.reset(replayed.canvas);
         busyPanel(list);
+        cellPanel(list);
         list.replay(replayed.canvas);
         direct.endFrame();
         replayed.endFrame();
@@ -90,6 +104,11 @@ TEST(DrawList, SameAsTellsEveryArgumentApart)
         },
         [](Canvas& c) {
             c.clipToRect({ 0, 0, 5, 5 });
+        },
+        [](Canvas& c) { cellPanel(c, Color::rgb(1, 0.2, 0.1, 0.8)); },
+        [](Canvas& c) {
+            const Point at[] { { 1, 2 } };
+            c.drawTextAtPoints("1", at, Font::system(8), Color::white());
         },
     };
     for (std::size_t i = 0; i < std::size(changes); ++i) {
@@ -158,6 +177,11 @@ TEST(DrawList, InkBoundsHoldEveryInkedPixel)
                 c.translate(50, 35);
                 c.concat(AffineTransform::rotation(0.7));
                 c.drawText("Wg|MW", Point { -20, -6 }, Font::system(14, FontWeight::bold), Color::white());
+            } },
+        { "cells and a glyph run",
+            [](Canvas& c) {
+                c.translate(30, 20);
+                cellPanel(c, Color::white(0.9));
             } },
         { "clipped fill",
             [](Canvas& c) {

@@ -270,6 +270,14 @@ void CairoCanvas::fillCells(
     if (!m_state.clipped && m_cellFill.tryFill(m_cr, cells, radius, colourOf, colours, opaque)) {
         if (opaque)
             fillCellsByColour(cells, radius, colourOf, colours, opaque);
+        // The fill colour ends where one fill per colour leaves it: at the
+        // last colour that had cells.
+        std::size_t last = colours.size();
+        for (std::size_t i = 0; i < cells.size() && i < colourOf.size(); ++i)
+            if (colourOf[i] < colours.size() && (last == colours.size() || colourOf[i] > last))
+                last = colourOf[i];
+        if (last < colours.size())
+            m_state.fill = colours[last];
         return;
     }
     fillCellsByColour(cells, radius, colourOf, colours);
