@@ -67,10 +67,9 @@ UrgencyLevel AnimationEngine::scenarioUrgency() const
         return UrgencyLevel::elevated;
     case ScenarioBeat::peak:
         return UrgencyLevel::critical;
-    case ScenarioBeat::resolution: {
-        double ratio = s->beatElapsed / std::max(s->definition.beatDurations[2], 0.01);
-        return ratio >= 0.88 ? UrgencyLevel::elevated : UrgencyLevel::critical;
-    }
+    case ScenarioBeat::resolution:
+        return isLateResolution(s->beatElapsed, s->definition.beatDurations[2]) ? UrgencyLevel::elevated
+                                                                                : UrgencyLevel::critical;
     case ScenarioBeat::clear:
         return UrgencyLevel::resolved;
     }

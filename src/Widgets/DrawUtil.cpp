@@ -37,6 +37,10 @@ namespace {
     }
 
     Color normalised(Color c) { return c.converted().value_or(Color::white()); }
+
+    constexpr double minLabelSize = 8; // points
+
+    double labelSize(double size) { return std::max(std::isfinite(size) ? size : 12, minLabelSize); }
 }
 
 ScratchPath::ScratchPath()
@@ -57,9 +61,16 @@ void label(Canvas& canvas, std::string_view text, const Rect& in, const ThemePal
 {
     if (text.empty() || !(in.width > 1) || !(in.height > 1))
         return;
-    double s = std::isfinite(size) ? size : 12;
-    s = std::max(s, 8.0);
-    canvas.drawText(text, in, labelFont(theme, s), normalised(color.value_or(theme.mutedText)));
+    canvas.drawText(text, in, labelFont(theme, labelSize(size)), normalised(color.value_or(theme.mutedText)));
+}
+
+void fittedLabel(Canvas& canvas, FittedText& fit, std::string_view text, const Rect& in, const ThemePalette& theme,
+    double size, std::optional<Color> color)
+{
+    if (text.empty() || !(in.width > 1) || !(in.height > 1))
+        return;
+    const FittedText::Fit& f = fit.fit(canvas, text, labelFont(theme, labelSize(size)), in.width, minLabelSize);
+    label(canvas, text, in, theme, f.font.size, color);
 }
 
 Color drawColor(Color c, const ThemePalette* theme)

@@ -5,6 +5,7 @@
 #include "Gfx/Canvas.hpp"
 #include "Scenarios/ScenarioEffects.hpp"
 #include "Theme/ThemePalette.hpp"
+#include "Widgets/FittedText.hpp"
 #include "Widgets/TerminalChromeStyle.hpp"
 
 #include <string_view>
@@ -42,6 +43,8 @@ private:
     gfx::Path m_gridPath;
     gfx::Rect m_gridPathRect;
     bool m_gridPathPreview = false;
+    // The boxes' texts shrink to fit their width rather than wrap away.
+    FittedText m_headerFit, m_titleFit, m_detailFit, m_statusFit;
 };
 
 } // namespace glimmer
