@@ -85,6 +85,12 @@ void AnimationEngine::tick(double delta)
     m_director.tick(delta);
 
     bool inScenario = !m_director.isAmbient();
+    // A story asked for before the first frame starts with the wall: the
+    // first layout, made before any story could run, is remade around it
+    // (nothing has been shown yet), so its banner strip and focus show.
+    if (inScenario && !m_wasInScenario && !m_hasTicked && !m_bounds.isEmpty())
+        regenerateLayout();
+    m_hasTicked = true;
     if (inScenario && !m_wasInScenario)
         pickWarningHost();
     else if (!inScenario && m_wasInScenario)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Gfx/Canvas.hpp"
-#include "Widgets/FittedText.hpp"
 #include "Widgets/WidgetRendering.hpp"
 
 #include <optional>
@@ -27,16 +26,11 @@ private:
     gfx::Path& m_path;
 };
 
-// One line (or a few, wrapped) of theme-styled text from the rect's top-left.
-// Sizes that are not numbers draw at 12, and nothing is drawn below 8 points.
+// One line of theme-styled text from the rect's top-left. Sizes that are not
+// numbers draw at 12; a text wider than the rect steps its size down to fit,
+// but never below 8 points, and past that wraps, showing the lines that fit.
 void label(gfx::Canvas& canvas, std::string_view text, const gfx::Rect& in, const ThemePalette& theme, double size,
     std::optional<gfx::Color> color = std::nullopt);
-
-// `label` kept to one line where it can be: a text wider than the rect steps
-// its size down to fit, not below `label`'s 8 points, and wraps only past
-// that. `fit` keeps the fitted size while the text and the rect stay.
-void fittedLabel(gfx::Canvas& canvas, FittedText& fit, std::string_view text, const gfx::Rect& in,
-    const ThemePalette& theme, double size, std::optional<gfx::Color> color = std::nullopt);
 
 // The font `label` uses at that (already sanitised) size.
 gfx::Font labelFont(const ThemePalette& theme, double size);

@@ -96,15 +96,12 @@ void WallPainter::drawWarningInPanel(
         detail = 10;
     }
     double x = r.minX() + 14, w = r.width - 28;
-    DrawUtil::fittedLabel(
-        canvas, m_headerFit, "\u26A0 WARNING", { x, r.maxY() - 32, w, 16 }, t, header, t.background.withAlpha(0.75));
-    DrawUtil::fittedLabel(
-        canvas, m_titleFit, *effects.overlayTitle, { x, r.midY() + 4, w, title + 6 }, t, title, t.background);
+    DrawUtil::label(canvas, "\u26A0 WARNING", { x, r.maxY() - 32, w, 16 }, t, header, t.background.withAlpha(0.75));
+    DrawUtil::label(canvas, *effects.overlayTitle, { x, r.midY() + 4, w, title + 6 }, t, title, t.background);
     if (effects.overlayDetail)
-        DrawUtil::fittedLabel(canvas, m_detailFit, *effects.overlayDetail, { x, r.midY() - detail - 10, w, detail + 4 },
-            t, detail, t.background.withAlpha(0.9));
-    DrawUtil::fittedLabel(
-        canvas, m_statusFit, statusPhrase, { x, r.minY() + 14, w, 16 }, t, header, t.background.withAlpha(0.7));
+        DrawUtil::label(canvas, *effects.overlayDetail, { x, r.midY() - detail - 10, w, detail + 4 }, t, detail,
+            t.background.withAlpha(0.9));
+    DrawUtil::label(canvas, statusPhrase, { x, r.minY() + 14, w, 16 }, t, header, t.background.withAlpha(0.7));
 }
 
 void WallPainter::drawScenarioOverlay(
@@ -129,12 +126,11 @@ void WallPainter::drawScenarioOverlay(
     canvas.stroke(p);
     DrawUtil::drawCornerBrackets(canvas, box.inset(-4, -4), t.text.withAlpha(0.8), 12);
 
-    DrawUtil::fittedLabel(canvas, m_titleFit, *effects.overlayTitle,
-        { box.minX() + 14, box.maxY() - 28, box.width - 28, 20 }, t, look.isPreview ? 12 : 16, t.background);
+    DrawUtil::label(canvas, *effects.overlayTitle, { box.minX() + 14, box.maxY() - 28, box.width - 28, 20 }, t,
+        look.isPreview ? 12 : 16, t.background);
     if (effects.overlayDetail)
-        DrawUtil::fittedLabel(canvas, m_detailFit, *effects.overlayDetail,
-            { box.minX() + 14, box.minY() + 12, box.width - 28, 18 }, t, look.isPreview ? 10 : 13,
-            t.background.withAlpha(0.9));
+        DrawUtil::label(canvas, *effects.overlayDetail, { box.minX() + 14, box.minY() + 12, box.width - 28, 18 }, t,
+            look.isPreview ? 10 : 13, t.background.withAlpha(0.9));
 }
 
 } // namespace glimmer

@@ -5,7 +5,6 @@
 #include "Gfx/Canvas.hpp"
 #include "Scenarios/ScenarioEffects.hpp"
 #include "Theme/ThemePalette.hpp"
-#include "Widgets/FittedText.hpp"
 #include "Widgets/TerminalChromeStyle.hpp"
 
 #include <string_view>
@@ -43,8 +42,6 @@ private:
     gfx::Path m_gridPath;
     gfx::Rect m_gridPathRect;
     bool m_gridPathPreview = false;
-    // The boxes' texts shrink to fit their width rather than wrap away.
-    FittedText m_headerFit, m_titleFit, m_detailFit, m_statusFit;
 };
 
 } // namespace glimmer
