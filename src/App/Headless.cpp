@@ -101,7 +101,7 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     // frames' memory nor their time.
     FrameTimeStats floorMs;
     {
-        gfx::FrameFloor floor(frame.run.width, frame.run.height);
+        gfx::FrameFloor floor(frame.picture.image.width(), frame.picture.image.height());
         long rounds = std::clamp(frames / 4, 20L, 300L);
         for (long i = 0; floor.ok() && i < rounds; ++i)
             floorMs.add(floor.measureOnce());
@@ -115,7 +115,7 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
         << ",\"first_frame_ms\":" << jsonNumber(firstFrameMs) << ",\"cpu_user_s\":" << jsonNumber(cpu.user)
         << ",\"cpu_sys_s\":" << jsonNumber(cpu.system)
         << ",\"cpu_s_per_s\":" << jsonNumber(seconds > 0 ? (cpu.user + cpu.system) / seconds : 0)
-        << ",\"peak_rss_mb\":" << jsonNumber(peakRssMb) << "}\n";
+        << ",\"peak_rss_mb\":" << jsonNumber(peakRssMb) << ",\"scale\":" << jsonNumber(frame.run.scale) << "}\n";
     return 0;
 }
 

@@ -41,6 +41,8 @@ private:
     bool resize(int width, int height);
     void handleEvent(const XEvent& event);
     void frame();
+    // Sends what the frame changed, or all of it when the window needs it.
+    void present();
     void quit(int status)
     {
         if (running())
@@ -69,6 +71,7 @@ private:
     std::optional<double> m_dpi;
     double m_scale = 1; // pixels per point
     bool m_putPending = false;
+    bool m_putWhole = true; // the window does not show the image yet
     int m_exitStatus = -1;
 
     std::unique_ptr<ShmImage> m_image;
