@@ -69,10 +69,9 @@ UrgencyLevel AnimationEngine::scenarioUrgency() const
         return UrgencyLevel::elevated;
     case ScenarioBeat::peak:
         return UrgencyLevel::critical;
-    case ScenarioBeat::resolution: {
-        double ratio = s->beatElapsed / std::max(s->definition.beatDurations[2], 0.01);
-        return ratio >= 0.88 ? UrgencyLevel::elevated : UrgencyLevel::critical;
-    }
+    case ScenarioBeat::resolution:
+        return isLateResolution(s->beatElapsed, s->definition.beatDurations[2]) ? UrgencyLevel::elevated
+                                                                                : UrgencyLevel::critical;
     case ScenarioBeat::clear:
         return UrgencyLevel::resolved;
     }
@@ -88,6 +87,12 @@ void AnimationEngine::tick(double delta)
     m_director.tick(delta);
 
     bool inScenario = !m_director.isAmbient();
+    // A story asked for before the first frame starts with the wall: the
+    // first layout, made before any story could run, is remade around it
+    // (nothing has been shown yet), so its banner strip and focus show.
+    if (inScenario && !m_wasInScenario && !m_hasTicked && !m_bounds.isEmpty())
+        regenerateLayout();
+    m_hasTicked = true;
     if (inScenario && !m_wasInScenario)
         pickWarningHost();
     else if (!inScenario && m_wasInScenario)

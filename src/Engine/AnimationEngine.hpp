@@ -135,6 +135,7 @@ private:
     TerminalChromeStyle m_terminalChrome = TerminalChromeStyle::filled;
     std::optional<WidgetKind> m_warningHostKind;
     bool m_wasInScenario = false;
+    bool m_hasTicked = false;
     const std::string m_defaultsKey = defaultsKeyValue;
 
     ScenarioEffects m_effects;

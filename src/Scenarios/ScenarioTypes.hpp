@@ -15,6 +15,12 @@ namespace glimmer {
 // is 87 %, although 8.7 ÷ 10 lands a hair below 0.87 in binary.
 int wholePercent(double share);
 
+// The resolution beat's late part (from 88 % on), when the banner says
+// "STABILIZING" and the urgency drops to elevated. Decided from the same
+// whole percentage the banner prints, so a frame never reads
+// "CRITICAL — REPAIR 88%".
+bool isLateResolution(double beatElapsed, double resolutionDuration);
+
 struct ScenarioDefinition {
     std::string id;
     std::string title;
