@@ -87,15 +87,15 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     long frames = std::max(1L, HeadlessRun::framesFor(o.duration.value_or(10.0)));
     // Constant memory, however long the run.
     FrameTimeStats ms;
-    using Clock = std::chrono::steady_clock;
+    using SteadyClock = std::chrono::steady_clock;
     for (long i = 0; i < frames; ++i) {
-        auto start = Clock::now();
+        auto start = SteadyClock::now();
         run.step();
         canvas.beginFrame(run.height, 1);
         run.view->draw(canvas);
         canvas.endFrame();
         image.flush();
-        ms.add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ms.add(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
     }
     out << "{\"size\":[" << run.width << "," << run.height << "],\"frames\":" << frames
         << ",\"median_ms\":" << formatMs(ms.quantile(0.5)) << ",\"p95_ms\":" << formatMs(ms.quantile(0.95))
