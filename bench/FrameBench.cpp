@@ -1,7 +1,6 @@
-#include "App/HeadlessRun.hpp"
-#include "Gfx/Cairo/CairoCanvas.hpp"
-#include "Gfx/Cairo/ImageSurface.hpp"
-#include "Gfx/Cairo/TextRenderer.hpp"
+#include "App/HeadlessFrame.hpp"
+#include "App/HeapTuning.hpp"
+#include "Gfx/Cairo/FrameFloor.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -9,6 +8,10 @@
 using namespace glimmer;
 
 namespace {
+
+// The saver runs with this from its first line; frames measured without it
+// would count page faults the saver never takes.
+const bool heapTuned = (keepFrameMemoryWarm(), true);
 
 // One whole frame, tick and draw, as the host runs it.
 void wholeFrame(benchmark::State& state)
@@ -20,42 +23,40 @@ void wholeFrame(benchmark::State& state)
     o.randomSeed = 7;
     o.seed = 0x5eed;
     o.theme = ThemeKind::cyanHUD;
-    HeadlessRun run(o);
-    gfx::ImageSurface image(run.width, run.height);
-    gfx::TextRenderer text;
-    gfx::CairoCanvas canvas(image.surface(), text);
+    HeadlessFrame frame(o);
     for (int i = 0; i < 60; ++i)
-        run.step();
-    for (auto _ : state) {
-        run.step();
-        canvas.beginFrame(run.height, 1);
-        run.view->draw(canvas);
-        canvas.endFrame();
-        image.flush();
-    }
+        frame.run.step();
+    for (auto _ : state)
+        frame.stepAndDraw();
 }
 BENCHMARK(wholeFrame)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
+
+// Every pixel cleared and copied once: what wholeFrame is judged against.
+void floorFrame(benchmark::State& state)
+{
+    gfx::FrameFloor floor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floor.measureOnce());
+}
+BENCHMARK(floorFrame)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond);
 
 // 400 short labels, the text load of a busy wall, through the glyph table
 // (range 1) or through Pango layouts (range 0).
 void text400(benchmark::State& state)
 {
-    gfx::ImageSurface image(1920, 1080);
-    gfx::TextRenderer text;
-    text.setFastPathEnabled(state.range(0) != 0);
-    gfx::CairoCanvas canvas(image.surface(), text);
+    gfx::ImageCanvas picture(1920, 1080);
+    picture.text.setFastPathEnabled(state.range(0) != 0);
     char buf[64];
     int frame = 0;
     for (auto _ : state) {
-        canvas.beginFrame(1080, 1);
+        picture.beginFrame();
         for (int i = 0; i < 400; ++i) {
             // Values change every frame, as the wall's readouts do.
             std::snprintf(buf, sizeof buf, "NODE %02d  %5.1f%%", i % 97, (frame * 7 + i) % 1000 / 10.0);
             double x = 10 + (i % 8) * 235, y = 20 + (i / 8) * 21;
-            canvas.drawText(buf, gfx::Rect { x, y, 220, 18 }, gfx::Font::monospaced(11), gfx::Color::white());
+            picture.canvas.drawText(buf, gfx::Rect { x, y, 220, 18 }, gfx::Font::monospaced(11), gfx::Color::white());
         }
-        canvas.endFrame();
-        image.flush();
+        picture.endFrame();
         ++frame;
     }
 }

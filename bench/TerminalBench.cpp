@@ -1,7 +1,5 @@
-#include "App/HeadlessRun.hpp"
-#include "Gfx/Cairo/CairoCanvas.hpp"
-#include "Gfx/Cairo/ImageSurface.hpp"
-#include "Gfx/Cairo/TextRenderer.hpp"
+#include "App/HeadlessFrame.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/TerminalWidget.hpp"
 
 #include <benchmark/benchmark.h>
@@ -49,12 +47,10 @@ void wholeFrameTerminal(benchmark::State& state)
     o.randomSeed = 7;
     o.seed = 0x5eed;
     o.theme = ThemeKind::cyanHUD;
-    HeadlessRun run(o);
+    HeadlessFrame frame(o);
+    HeadlessRun& run = frame.run;
     AnimationEngine& engine = run.view->engine();
     auto& terminal = dynamic_cast<TerminalWidget&>(engine.widget(WidgetKind::terminal));
-    gfx::ImageSurface image(run.width, run.height);
-    gfx::TextRenderer text;
-    gfx::CairoCanvas canvas(image.surface(), text);
     Feeder feeder;
     bool typing = state.range(2) != 0;
     // Fill the history, then settle.
@@ -67,11 +63,7 @@ void wholeFrameTerminal(benchmark::State& state)
     for (auto _ : state) {
         if (typing)
             feeder.feed(terminal, engine);
-        run.step();
-        canvas.beginFrame(run.height, 1);
-        run.view->draw(canvas);
-        canvas.endFrame();
-        image.flush();
+        frame.stepAndDraw();
     }
     state.counters["onScreen"] = std::any_of(engine.slots().begin(), engine.slots().end(),
         [](const PanelSlot& s) { return s.kind == WidgetKind::terminal; });
@@ -89,20 +81,8 @@ void terminalPanel(benchmark::State& state)
 {
     RandomSource random(3);
     TerminalWidget terminal(random);
-    RenderContext context { .time = 0,
-        .theme = ThemePalette::palette(ThemeKind::phosphor),
-        .urgency = UrgencyLevel::critical,
-        .focused = false,
-        .scenarioProgress = 0,
-        .bannerText = std::nullopt,
-        .isPreview = false,
-        .showPanelChrome = false,
-        .terminalChrome = TerminalChromeStyle::filled,
-        .scenarioBeat = std::nullopt,
-        .scenarioCategory = std::nullopt,
-        .statusPhrase = "MONITORING",
-        .effects = ScenarioEffects::idle(),
-        .showTitle = true };
+    const testing_support::WidgetContexts contexts(ThemeKind::phosphor, "MONITORING");
+    const RenderContext context = contexts.ambient({ .urgency = UrgencyLevel::critical });
     auto lines = feedLines();
     std::size_t next = 0;
     auto feed = [&] {
@@ -116,17 +96,14 @@ void terminalPanel(benchmark::State& state)
         terminal.update(1.0 / 30, context);
     }
     bool typing = state.range(0) != 0;
-    gfx::ImageSurface image(640, 480);
-    gfx::TextRenderer text;
-    gfx::CairoCanvas canvas(image.surface(), text);
+    gfx::ImageCanvas picture(640, 480);
     for (auto _ : state) {
         if (typing)
             feed();
         terminal.update(1.0 / 30, context);
-        canvas.beginFrame(480, 1);
-        terminal.draw(canvas, { 0, 0, 640, 480 }, context);
-        canvas.endFrame();
-        image.flush();
+        picture.beginFrame();
+        terminal.draw(picture.canvas, { 0, 0, 640, 480 }, context);
+        picture.endFrame();
     }
 }
 BENCHMARK(terminalPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

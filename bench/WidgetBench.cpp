@@ -1,7 +1,7 @@
 #include "Common/RandomSource.hpp"
-#include "Gfx/Cairo/CairoCanvas.hpp"
-#include "Gfx/Cairo/ImageSurface.hpp"
-#include "Gfx/Cairo/TextRenderer.hpp"
+#include "Gfx/Cairo/ImageCanvas.hpp"
+#include "Support/NullCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/ArraysWidget.hpp"
 #include "Widgets/BannerWidget.hpp"
 #include "Widgets/BarsWidget.hpp"
@@ -39,46 +39,23 @@ void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*fact
 {
     const double w = static_cast<double>(state.range(0)), h = static_cast<double>(state.range(1));
     const bool peak = state.range(2) != 0;
-    const int width = static_cast<int>(w) + 20, height = static_cast<int>(h) + 20;
-    gfx::ImageSurface image(width, height);
-    gfx::TextRenderer text;
-    gfx::CairoCanvas canvas(image.surface(), text);
+    gfx::ImageCanvas picture(static_cast<int>(w) + 20, static_cast<int>(h) + 20);
     RandomSource random(7);
     auto widget = factory(random);
 
-    ScenarioEffects effects;
-    if (peak) {
-        effects.category = "alert";
-        effects.beat = ScenarioBeat::peak;
-        effects.involvedKinds = { WidgetKind::waveform, WidgetKind::bars, WidgetKind::radar, WidgetKind::statusGrid,
-            WidgetKind::cascadeBars, WidgetKind::bitStream, WidgetKind::schematic, WidgetKind::letterRing,
-            WidgetKind::gauge, WidgetKind::arrays, WidgetKind::scanMap, WidgetKind::lcarsRail, WidgetKind::banner,
-            WidgetKind::circuitBoard };
-        for (WidgetKind k : { WidgetKind::dataStream, WidgetKind::progressLadder, WidgetKind::ledGrid })
-            effects.involvedKinds.insert(k);
-        effects.affectedBarIndex = 9;
-    }
-    RenderContext c { .time = 0,
-        .theme = ThemePalette::palette(ThemeKind::cyanHUD),
-        .urgency = peak ? UrgencyLevel::critical : UrgencyLevel::nominal,
-        .focused = peak,
-        .scenarioProgress = 0,
-        .bannerText = std::nullopt,
-        .isPreview = false,
-        .showPanelChrome = true,
-        .terminalChrome = TerminalChromeStyle::filled,
-        .scenarioBeat = effects.beat,
-        .scenarioCategory = std::nullopt,
-        .statusPhrase = "PRIMARY BUS FAULT",
-        .effects = effects,
-        .showTitle = true };
+    testing_support::WidgetContexts contexts(ThemeKind::cyanHUD, "PRIMARY BUS FAULT");
+    ScenarioEffects story = testing_support::storyEffects("alert", ScenarioBeat::peak,
+        testing_support::everyKindBut({ WidgetKind::terminal, WidgetKind::wireframe3D, WidgetKind::hexRing }));
+    story.affectedBarIndex = 9;
+    const RenderContext c = peak ? contexts.context(contexts.keep(story),
+                                { .urgency = UrgencyLevel::critical, .focused = true, .showPanelChrome = true })
+                                 : contexts.ambient({ .showPanelChrome = true });
     const gfx::Rect panel { 10, 10, w, h };
     auto frame = [&] {
         widget->update(1.0 / 30, c);
-        canvas.beginFrame(height, 1);
-        widget->draw(canvas, panel, c);
-        canvas.endFrame();
-        image.flush();
+        picture.beginFrame();
+        widget->draw(picture.canvas, panel, c);
+        picture.endFrame();
     };
     for (int i = 0; i < 60; ++i)
         frame();
@@ -134,55 +111,21 @@ BENCHMARK_CAPTURE(panelFrame, dataStream, make<DataStreamWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, progressLadder, make<ProgressLadderWidget>)->Apply(sizes);
 BENCHMARK_CAPTURE(panelFrame, ledGrid, make<LEDGridWidget>)->Apply(sizes);
 
-// The widget's own work alone: update and draw into a canvas that records
+// The widget's own work alone: update and draw into a canvas that draws
 // nothing, so the figure is not the rasteriser's.
-class NullCanvas final : public gfx::Canvas {
-public:
-    void save() override { }
-    void restore() override { }
-    void translate(double, double) override { }
-    void scale(double, double) override { }
-    void concat(const gfx::AffineTransform&) override { }
-    void setFillColor(gfx::Color) override { }
-    void setStrokeColor(gfx::Color) override { }
-    void fill(const gfx::Path& p) override { benchmark::DoNotOptimize(p.elements().data()); }
-    void stroke(const gfx::Path& p) override { benchmark::DoNotOptimize(p.elements().data()); }
-    void fillRect(const gfx::Rect&) override { }
-    void clipToRect(const gfx::Rect&) override { }
-    void clipToPath(const gfx::Path&) override { }
-    void drawText(std::string_view, gfx::Point, const gfx::Font&, gfx::Color) override { }
-    void drawText(std::string_view, const gfx::Rect&, const gfx::Font&, gfx::Color, gfx::TextAlign) override { }
-    gfx::Size measureText(std::string_view t, const gfx::Font& f) override
-    {
-        return { 0.6 * f.size * static_cast<double>(t.size()), 1.2 * f.size };
-    }
-    gfx::FontMetrics metrics(const gfx::Font& f) override { return { f.size, 0.25 * f.size, 1.2 * f.size }; }
-};
-
 void panelLogic(benchmark::State& state, std::unique_ptr<WidgetRendering> (*factory)(RandomSource&))
 {
-    NullCanvas canvas;
+    testing_support::NullCanvas canvas;
     RandomSource random(7);
     auto widget = factory(random);
-    RenderContext c { .time = 0,
-        .theme = ThemePalette::palette(ThemeKind::cyanHUD),
-        .urgency = UrgencyLevel::nominal,
-        .focused = false,
-        .scenarioProgress = 0,
-        .bannerText = std::nullopt,
-        .isPreview = false,
-        .showPanelChrome = true,
-        .terminalChrome = TerminalChromeStyle::filled,
-        .scenarioBeat = std::nullopt,
-        .scenarioCategory = std::nullopt,
-        .statusPhrase = "",
-        .effects = ScenarioEffects::idle(),
-        .showTitle = true };
+    const testing_support::WidgetContexts contexts(ThemeKind::cyanHUD);
+    const RenderContext c = contexts.ambient({ .showPanelChrome = true });
     const gfx::Rect panel { 10, 10, 480, 270 };
     for (auto _ : state) {
         widget->update(1.0 / 30, c);
         widget->draw(canvas, panel, c);
     }
+    benchmark::DoNotOptimize(canvas.pathElements());
 }
 BENCHMARK_CAPTURE(panelLogic, waveform, make<WaveformWidget>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(panelLogic, bars, make<BarsWidget>)->Unit(benchmark::kMicrosecond);

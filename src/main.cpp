@@ -1,6 +1,7 @@
 // The one place that knows every display host: the command line itself lives
 // in the app library below them, and gets the host to show the wall from here.
 #include "App/Cli.hpp"
+#include "App/HeapTuning.hpp"
 #include "App/Options.hpp"
 #ifdef GLIMMER_HAS_HOST
 #include "Host/X11Run.hpp"
@@ -33,6 +34,7 @@ namespace {
 
 int main(int argc, char** argv)
 {
+    glimmer::keepFrameMemoryWarm();
 #if defined(GLIMMER_HAS_HOST) || defined(GLIMMER_HAS_WAYLAND)
     return glimmer::runCli(argc, argv, std::cout, std::cerr, showWall);
 #else

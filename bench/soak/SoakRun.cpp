@@ -2,11 +2,9 @@
 // stories, re-layouts and theme switches that come with them; prints the
 // resident memory at every engine hour, so growth shows between the first
 // hour and the last. Run by scripts/soak.sh.
-#include "App/HeadlessRun.hpp"
+#include "App/HeadlessFrame.hpp"
+#include "App/HeapTuning.hpp"
 #include "App/Options.hpp"
-#include "Gfx/Cairo/CairoCanvas.hpp"
-#include "Gfx/Cairo/ImageSurface.hpp"
-#include "Gfx/Cairo/TextRenderer.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -55,6 +53,7 @@ struct Counter final : EngineObserver, ScenarioObserver {
 
 int main(int argc, char** argv)
 {
+    keepFrameMemoryWarm();
     double hours = 8;
     int drawEvery = 1;
     std::vector<std::string> rest;
@@ -75,11 +74,9 @@ int main(int argc, char** argv)
         return 2;
     }
     Counter counter;
-    HeadlessRun run(parsed.options, &counter);
+    HeadlessFrame frame(parsed.options, &counter);
+    HeadlessRun& run = frame.run;
     run.view->engine().director().setObserver(&counter);
-    gfx::ImageSurface image(run.width, run.height);
-    gfx::TextRenderer text;
-    gfx::CairoCanvas canvas(image.surface(), text);
 
     const long framesPerHour = HeadlessRun::framesFor(3600);
     const long frames = HeadlessRun::framesFor(hours * 3600);
@@ -87,12 +84,8 @@ int main(int argc, char** argv)
     long firstHourKb = -1;
     for (long i = 1; i <= frames; ++i) {
         run.step();
-        if (i % drawEvery == 0) {
-            canvas.beginFrame(run.height, 1);
-            run.view->draw(canvas);
-            canvas.endFrame();
-            image.flush();
-        }
+        if (i % drawEvery == 0)
+            frame.draw();
         if (i % framesPerHour == 0 || i == frames) {
             long kb = residentKb();
             if (firstHourKb < 0)

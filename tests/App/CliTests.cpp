@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 
 using namespace glimmer;
@@ -84,6 +85,16 @@ TEST(Cli, BenchmarkPrintsOneJsonLine)
     auto r = run("--benchmark --size 160x90 --duration 0.2 --random-seed 1");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.rfind("{\"size\":[160,90],\"frames\":6,\"median_ms\":", 0), 0u) << r.out;
+    // The goal figures sit beside the frame times, each a plain number.
+    for (const char* key : { "\"p95_ms\":", "\"floor_ms\":", "\"ratio\":", "\"first_frame_ms\":", "\"cpu_s_per_s\":",
+             "\"peak_rss_mb\":" }) {
+        auto at = r.out.find(key);
+        ASSERT_NE(at, std::string::npos) << key << " in " << r.out;
+        char next = r.out[at + std::string_view(key).size()];
+        EXPECT_TRUE(next >= '0' && next <= '9') << key << " in " << r.out;
+    }
+    for (const char* bad : { "inf", "nan", "null" })
+        EXPECT_EQ(r.out.find(bad), std::string::npos) << r.out;
 }
 
 TEST(Options, ParsesNumbersAndSizes)

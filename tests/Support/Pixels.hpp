@@ -1,28 +1,20 @@
 #pragma once
 
-#include "Gfx/Cairo/CairoCanvas.hpp"
-#include "Gfx/Cairo/ImageSurface.hpp"
-#include "Gfx/Cairo/TextRenderer.hpp"
+#include "Gfx/Cairo/ImageCanvas.hpp"
 
 #include <cstdint>
-#include <memory>
 
 namespace testing_support {
 
-// A small real canvas for pixel checks: y-up points drawn into an image
-// whose pixel (0, 0) is the top-left.
-struct PixelCanvas {
+// A small real canvas for pixel checks, its frame begun: y-up points drawn
+// into an image whose pixel (0, 0) is the top-left.
+struct PixelCanvas : gfx::ImageCanvas {
     PixelCanvas(int w, int h, double scale = 1)
-        : image(static_cast<int>(w * scale), static_cast<int>(h * scale))
-        , canvas(image.surface(), text)
+        : ImageCanvas(w, h, scale)
     {
-        canvas.beginFrame(h, scale);
+        beginFrame();
     }
     std::uint32_t at(int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
-
-    gfx::TextRenderer text;
-    gfx::ImageSurface image;
-    gfx::CairoCanvas canvas;
 };
 
 inline int red(std::uint32_t p) { return (p >> 16) & 0xFF; }

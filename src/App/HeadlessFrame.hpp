@@ -1,0 +1,30 @@
+#pragma once
+
+#include "App/HeadlessRun.hpp"
+#include "Gfx/Cairo/ImageCanvas.hpp"
+
+#include <iosfwd>
+
+namespace glimmer {
+
+// A headless run with an image of its size to draw into: snapshots, the
+// command-line benchmark, the frame benchmarks and the soak run.
+struct HeadlessFrame {
+    explicit HeadlessFrame(const Options& o, EngineObserver* observer = nullptr);
+
+    // False, with a message on `err`, when the image could not be made.
+    bool ready(std::ostream& err) const;
+    // Draws the view's current state into the image.
+    void draw();
+    // One frame as the host runs it: a step, then the drawing.
+    void stepAndDraw()
+    {
+        run.step();
+        draw();
+    }
+
+    HeadlessRun run;
+    gfx::ImageCanvas picture;
+};
+
+} // namespace glimmer
