@@ -74,10 +74,10 @@ int runSnapshot(const Options& o, std::ostream& out, std::ostream& err)
 
 int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
 {
-    using SteadyClock = std::chrono::steady_clock;
-    auto started = SteadyClock::now();
-    auto msSince = [](SteadyClock::time_point t) {
-        return std::chrono::duration<double, std::milli>(SteadyClock::now() - t).count();
+    using Monotonic = std::chrono::steady_clock;
+    auto started = Monotonic::now();
+    auto msSince = [](Monotonic::time_point t) {
+        return std::chrono::duration<double, std::milli>(Monotonic::now() - t).count();
     };
     HeadlessFrame frame(o);
     if (!frame.ready(err))
@@ -89,7 +89,7 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     double firstFrameMs = 0;
     CpuTime cpuAtStart = CpuTime::now();
     for (long i = 0; i < frames; ++i) {
-        auto start = SteadyClock::now();
+        auto start = Monotonic::now();
         frame.stepAndDraw();
         ms.add(msSince(start));
         if (i == 0)

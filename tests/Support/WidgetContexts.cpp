@@ -25,9 +25,9 @@ WidgetKindSet everyKindBut(std::initializer_list<WidgetKind> left)
     return out;
 }
 
-WidgetContexts::WidgetContexts(ThemeKind theme, std::string statusPhrase)
-    : theme(ThemePalette::palette(theme))
-    , statusPhrase(std::move(statusPhrase))
+WidgetContexts::WidgetContexts(ThemeKind themeKind, std::string phrase)
+    : theme(ThemePalette::palette(themeKind))
+    , statusPhrase(std::move(phrase))
 {
 }
 

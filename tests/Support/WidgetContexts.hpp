@@ -37,7 +37,7 @@ glimmer::WidgetKindSet everyKindBut(std::initializer_list<glimmer::WidgetKind> l
 // Effects that would die first (temporaries) are refused at compile time.
 class WidgetContexts {
 public:
-    explicit WidgetContexts(glimmer::ThemeKind theme = glimmer::ThemeKind::cyanHUD, std::string statusPhrase = {});
+    explicit WidgetContexts(glimmer::ThemeKind themeKind = glimmer::ThemeKind::cyanHUD, std::string phrase = {});
     WidgetContexts(const WidgetContexts&) = delete;
     WidgetContexts& operator=(const WidgetContexts&) = delete;
 
