@@ -129,7 +129,7 @@ void ArraysWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCon
     double top = r.maxY() - 8;
     if (c.showTitle) {
         std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, ambientTitle, " — ");
-        DrawUtil::label(canvas, title, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, theme, c.isPreview ? 11 : 14);
+        DrawUtil::drawTitle(canvas, title, r, c);
         top = r.maxY() - 28;
     }
     double h = top - (r.minY() + 8);

@@ -148,9 +148,16 @@ std::string_view involvedTitle(std::string& cache, WidgetKind kind, const Render
 
 double titleSize(const RenderContext& c) { return c.isPreview ? 11 : 14; }
 
-void drawTitle(Canvas& canvas, std::string_view text, const Rect& r, const RenderContext& c, std::optional<Color> color)
+Rect titleRect(const Rect& r, const TitleBand& band)
 {
-    label(canvas, text, { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, c.theme, titleSize(c), color);
+    double width = band.width ? *band.width : std::min(band.maxWidth, r.width - 2 * band.inset);
+    return { r.minX() + band.inset, r.maxY() - band.drop, width, band.height };
+}
+
+void drawTitle(Canvas& canvas, std::string_view text, const Rect& r, const RenderContext& c, std::optional<Color> color,
+    const TitleBand& band)
+{
+    label(canvas, text, titleRect(r, band), c.theme, titleSize(c), color);
 }
 
 bool isInvolved(WidgetKind kind, const RenderContext& c)

@@ -3,6 +3,7 @@
 #include "Gfx/Canvas.hpp"
 #include "Widgets/WidgetRendering.hpp"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,9 +64,22 @@ std::string_view involvedTitle(std::string& cache, WidgetKind kind, const Render
 // The point size of panel titles: smaller in the preview.
 double titleSize(const RenderContext& c);
 
-// A panel title in its usual place: along the top edge, 8 points in.
+// Where a panel's title sits: a band `height` points high whose bottom is
+// `drop` points below the panel's top, `inset` points in from its left. It is
+// as wide as the panel less both insets, at most `maxWidth`, or exactly
+// `width` when that is given.
+struct TitleBand {
+    double inset = 8;
+    double drop = 18;
+    double height = 16;
+    double maxWidth = std::numeric_limits<double>::infinity();
+    std::optional<double> width {};
+};
+gfx::Rect titleRect(const gfx::Rect& panel, const TitleBand& band = {});
+
+// A panel title in its band, at the title size, in `color` or muted text.
 void drawTitle(gfx::Canvas& canvas, std::string_view text, const gfx::Rect& panel, const RenderContext& c,
-    std::optional<gfx::Color> color = std::nullopt);
+    std::optional<gfx::Color> color = std::nullopt, const TitleBand& band = {});
 
 // Involved panels follow the story's urgency; the others stay nominal.
 UrgencyLevel panelUrgency(WidgetKind kind, const RenderContext& c);

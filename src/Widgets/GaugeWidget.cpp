@@ -77,7 +77,7 @@ void GaugeWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCont
     const ThemePalette& theme = c.theme;
     if (c.showTitle) {
         std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, ambientTitle, " — ");
-        DrawUtil::label(canvas, title, { r.minX() + 8, r.maxY() - 20, r.width - 16, 18 }, theme, c.isPreview ? 11 : 14);
+        DrawUtil::drawTitle(canvas, title, r, c, std::nullopt, { .drop = 20, .height = 18 });
     }
 
     // A tiny panel still gets a 40-point dial, even if it overflows.

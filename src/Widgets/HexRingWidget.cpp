@@ -61,8 +61,7 @@ void HexRingWidget::draw(gfx::Canvas& canvas, const gfx::Rect& in, const RenderC
     gfx::Rect r = in.standardized();
     DrawUtil::drawPanelChrome(canvas, r, kind(), c);
     if (c.showTitle)
-        DrawUtil::label(
-            canvas, "HEX CORE", { r.minX() + 8, r.maxY() - 18, r.width - 16, 16 }, t, c.isPreview ? 11 : 14);
+        DrawUtil::drawTitle(canvas, "HEX CORE", r, c);
 
     gfx::Point centre { r.midX(), c.showTitle ? r.midY() - 2 : r.midY() };
     double radius = 0.36 * std::min(r.width, r.height);

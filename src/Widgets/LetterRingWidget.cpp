@@ -95,8 +95,7 @@ void LetterRingWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Rende
         std::string_view text = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix, " — ");
         // 160 points of title, never wider than the panel, so a long status
         // phrase cannot spill out of a narrow one.
-        DrawUtil::label(canvas, text, { r.minX() + 8, r.maxY() - 18, std::min(160.0, r.width - 16), 16 }, theme,
-            c.isPreview ? 11 : 14);
+        DrawUtil::drawTitle(canvas, text, r, c, std::nullopt, { .maxWidth = 160 });
         centre.y -= 2;
     }
 

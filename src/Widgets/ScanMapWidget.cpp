@@ -89,7 +89,7 @@ void ScanMapWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCo
     double v = 10;
     if (c.showTitle) {
         std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix, " — ");
-        DrawUtil::label(canvas, title, { r.minX() + 6, r.maxY() - 18, r.width - 12, 16 }, theme, c.isPreview ? 11 : 14);
+        DrawUtil::drawTitle(canvas, title, r, c, std::nullopt, { .inset = 6 });
         v = 20;
     }
     gfx::Rect p = r.inset(6, v);

@@ -51,8 +51,7 @@ void SchematicWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Render
         std::string_view text = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix, " — ");
         // The title's band is 180 points wide, but never wider than the
         // panel, so a long status phrase cannot spill out of a narrow one.
-        DrawUtil::label(canvas, text, { r.minX() + 8, r.maxY() - 18, std::min(180.0, r.width - 16), 16 }, c.theme,
-            c.isPreview ? 11 : 14);
+        DrawUtil::drawTitle(canvas, text, r, c, std::nullopt, { .maxWidth = 180 });
     }
     if (m_nodes.empty())
         return;

@@ -119,7 +119,7 @@ void StatusGridWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Rende
     gfx::Rect area = r.inset(6, 10);
     if (c.showTitle) {
         std::string_view text = DrawUtil::involvedTitle(m_title, kind(), c, title(m_mode), title(m_mode), " — ");
-        DrawUtil::label(canvas, text, { r.minX() + 6, r.maxY() - 18, r.width - 12, 16 }, theme, c.isPreview ? 11 : 14);
+        DrawUtil::drawTitle(canvas, text, r, c, std::nullopt, { .inset = 6 });
         area = r.inset(6, 20);
     }
     double cw = area.width / columns;

@@ -240,8 +240,7 @@ void TerminalWidget::draw(Canvas& canvas, const Rect& in, const RenderContext& c
 
     if (context.showTitle) {
         std::string_view title = DrawUtil::involvedTitle(m_title, WidgetKind::terminal, context, titleBase, titleJoin);
-        DrawUtil::label(canvas, title, { r.minX() + 10, r.maxY() - 20, std::max(r.width - 20, 1.0), 16 }, theme,
-            context.isPreview ? 11 : 14, theme.urgencyColor(urgency));
+        DrawUtil::drawTitle(canvas, title, r, context, theme.urgencyColor(urgency), { .inset = 10, .drop = 20 });
     }
 
     const Font font = Font::monospaced(context.isPreview ? 11 : 13);

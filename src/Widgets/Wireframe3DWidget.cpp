@@ -235,8 +235,7 @@ void Wireframe3DWidget::draw(gfx::Canvas& canvas, const gfx::Rect& in, const Ren
     DrawUtil::drawPanelChrome(canvas, f, kind(), c);
     gfx::Color frameColor = DrawUtil::panelAccent(kind(), c);
     if (c.showTitle)
-        DrawUtil::label(
-            canvas, label, { f.minX() + 8, f.maxY() - 18, f.width - 16, 16 }, c.theme, c.isPreview ? 11 : 14);
+        DrawUtil::drawTitle(canvas, label, f, c);
 
     gfx::Point centre { f.midX(), c.showTitle ? f.midY() - 4 : f.midY() };
     double radius = 0.3 * f.width;

@@ -16,6 +16,13 @@ ScenarioEffects storyEffects(std::string_view category, ScenarioBeat beat, Widge
     return e;
 }
 
+WidgetKindSet involving(WidgetKindSet others, WidgetKind kind, bool involved)
+{
+    if (involved)
+        others.insert(kind);
+    return others;
+}
+
 WidgetKindSet everyKindBut(std::initializer_list<WidgetKind> left)
 {
     WidgetKindSet out;
@@ -25,9 +32,9 @@ WidgetKindSet everyKindBut(std::initializer_list<WidgetKind> left)
     return out;
 }
 
-WidgetContexts::WidgetContexts(ThemeKind themeKind, std::string phrase)
+WidgetContexts::WidgetContexts(ThemeKind themeKind, std::string_view phrase)
     : theme(ThemePalette::palette(themeKind))
-    , statusPhrase(std::move(phrase))
+    , statusPhrase(phrase)
 {
 }
 

@@ -4,7 +4,6 @@
 
 #include <deque>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace testing_support {
@@ -28,6 +27,10 @@ struct ContextFields {
 glimmer::ScenarioEffects storyEffects(
     std::string_view category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
 
+// `others`, with `kind` among them when `involved`: a story that involves the
+// widget under test or passes it by.
+glimmer::WidgetKindSet involving(glimmer::WidgetKindSet others, glimmer::WidgetKind kind, bool involved);
+
 // Every kind but the ones listed.
 glimmer::WidgetKindSet everyKindBut(std::initializer_list<glimmer::WidgetKind> left);
 
@@ -37,7 +40,7 @@ glimmer::WidgetKindSet everyKindBut(std::initializer_list<glimmer::WidgetKind> l
 // Effects that would die first (temporaries) are refused at compile time.
 class WidgetContexts {
 public:
-    explicit WidgetContexts(glimmer::ThemeKind themeKind = glimmer::ThemeKind::cyanHUD, std::string phrase = {});
+    explicit WidgetContexts(glimmer::ThemeKind themeKind = glimmer::ThemeKind::cyanHUD, std::string_view phrase = {});
     WidgetContexts(const WidgetContexts&) = delete;
     WidgetContexts& operator=(const WidgetContexts&) = delete;
 
@@ -55,7 +58,7 @@ public:
     }
 
     glimmer::ThemePalette theme;
-    std::string statusPhrase; // the context's view of it stays valid with the builder
+    std::string_view statusPhrase; // must outlive the contexts: a literal, say
 
 private:
     // A deque never moves what it holds when it grows.

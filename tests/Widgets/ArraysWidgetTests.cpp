@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/ArraysWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -15,21 +16,17 @@ namespace {
 
 struct ArraysTest : ::testing::Test {
     RandomSource random { 11 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::neonFUI);
+    testing_support::WidgetContexts contexts { ThemeKind::neonFUI, "BUS DRAIN" };
+    const ThemePalette& theme = contexts.theme;
 
-    static ScenarioEffects story(const char* category, ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(const char* category, ScenarioBeat beat, bool involved = true)
     {
-        ScenarioEffects e;
-        e.category = category;
-        e.beat = beat;
-        e.involvedKinds = { WidgetKind::terminal, WidgetKind::banner };
-        if (involved)
-            e.involvedKinds.insert(WidgetKind::arrays);
-        return e;
+        return contexts.story(category, beat,
+            testing_support::involving({ WidgetKind::terminal, WidgetKind::banner }, WidgetKind::arrays, involved));
     }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal)
+    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
     {
-        return { .theme = theme, .urgency = u, .scenarioBeat = e.beat, .statusPhrase = "BUS DRAIN", .effects = e };
+        return contexts.context(e, { .urgency = u });
     }
 };
 

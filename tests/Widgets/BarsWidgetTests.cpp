@@ -1,6 +1,7 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
 #include "Support/Pixels.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/BarsWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,17 @@ namespace {
 
 struct BarsTest : ::testing::Test {
     RandomSource random { 1 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::neonFUI);
+    testing_support::WidgetContexts contexts { ThemeKind::neonFUI, "LOAD SHED" };
+    ThemePalette& theme = contexts.theme;
 
-    ScenarioEffects story(ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(ScenarioBeat beat, bool involved = true)
     {
-        ScenarioEffects e;
-        e.category = "power";
-        e.beat = beat;
-        if (involved)
-            e.involvedKinds = { WidgetKind::bars, WidgetKind::gauge };
-        return e;
+        return contexts.story(
+            "power", beat, involved ? WidgetKindSet { WidgetKind::bars, WidgetKind::gauge } : WidgetKindSet {});
     }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal)
+    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
     {
-        return { .theme = theme, .urgency = u, .scenarioBeat = e.beat, .statusPhrase = "LOAD SHED", .effects = e };
+        return contexts.context(e, { .urgency = u });
     }
     // The bar and marker rects of a draw, in bar order.
     static std::vector<RecordingCanvas::Op> rects(const RecordingCanvas& canvas)

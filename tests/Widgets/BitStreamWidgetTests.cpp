@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/BitStreamWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,21 @@ namespace {
 
 struct BitStreamTest : ::testing::Test {
     RandomSource random { 9 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::neonFUI);
+    testing_support::WidgetContexts contexts { ThemeKind::neonFUI, "LINK DOWN" };
+    const ThemePalette& theme = contexts.theme;
     ScenarioEffects ambient;
 
-    ScenarioEffects story(ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(ScenarioBeat beat, bool involved = true)
     {
-        ScenarioEffects e;
-        e.category = "comms";
-        e.beat = beat;
-        e.involvedKinds = involved ? WidgetKindSet { WidgetKind::bitStream } : WidgetKindSet { WidgetKind::gauge };
-        return e;
+        return contexts.story(
+            "comms", beat, involved ? WidgetKindSet { WidgetKind::bitStream } : WidgetKindSet { WidgetKind::gauge });
     }
-    RenderContext context(const ScenarioEffects& e, bool showTitle = false, double time = 0)
+    RenderContext context(const ScenarioEffects& e, bool showTitle = false, double time = 0) const
     {
-        return { .time = time,
-            .theme = theme,
-            .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal,
-            .scenarioBeat = e.beat,
-            .statusPhrase = "LINK DOWN",
-            .effects = e,
-            .showTitle = showTitle };
+        return contexts.context(e,
+            { .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal,
+                .time = time,
+                .showTitle = showTitle });
     }
     static std::vector<std::vector<bool>> grid(const BitStreamWidget& w)
     {

@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/CascadeBarsWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -17,29 +18,22 @@ namespace {
 
 struct CascadeBarsTest : ::testing::Test {
     RandomSource random { 5 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::cyanHUD);
+    testing_support::WidgetContexts contexts { ThemeKind::cyanHUD, "LINK DOWN" };
+    const ThemePalette& theme = contexts.theme;
     ScenarioEffects ambient;
 
-    ScenarioEffects story(ScenarioBeat beat, bool involved = true, int affected = 0)
+    const ScenarioEffects& story(ScenarioBeat beat, bool involved = true, int affected = 0)
     {
-        ScenarioEffects e;
-        e.category = "comms";
-        e.beat = beat;
+        ScenarioEffects e = testing_support::storyEffects("comms", beat,
+            involved ? WidgetKindSet { WidgetKind::cascadeBars, WidgetKind::bitStream }
+                     : WidgetKindSet { WidgetKind::gauge });
         e.affectedBarIndex = affected;
-        if (involved)
-            e.involvedKinds = { WidgetKind::cascadeBars, WidgetKind::bitStream };
-        else
-            e.involvedKinds = { WidgetKind::gauge };
-        return e;
+        return contexts.keep(e);
     }
-    RenderContext context(const ScenarioEffects& e, bool showTitle = true)
+    RenderContext context(const ScenarioEffects& e, bool showTitle = true) const
     {
-        return { .theme = theme,
-            .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal,
-            .scenarioBeat = e.beat,
-            .statusPhrase = "LINK DOWN",
-            .effects = e,
-            .showTitle = showTitle };
+        return contexts.context(
+            e, { .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal, .showTitle = showTitle });
     }
     // A panel whose plot is `plotWidth` wide, with the title shown.
     static gfx::Rect panel(double plotWidth) { return { 0, 0, plotWidth + 24, 240 }; }

@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/DataStreamWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,18 @@ namespace {
 
 struct DataStreamTest : ::testing::Test {
     RandomSource random { 21 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::cyanHUD);
-    ScenarioEffects comms(ScenarioBeat beat, bool involved = true)
+    testing_support::WidgetContexts contexts { ThemeKind::cyanHUD, "LINK DOWN" };
+    const ThemePalette& theme = contexts.theme;
+    const ScenarioEffects& comms(ScenarioBeat beat, bool involved = true)
     {
-        ScenarioEffects e;
-        e.category = "comms";
-        e.beat = beat;
-        e.involvedKinds = { WidgetKind::waveform, WidgetKind::terminal };
-        if (involved)
-            e.involvedKinds.insert(WidgetKind::dataStream);
-        return e;
+        return contexts.story("comms", beat,
+            testing_support::involving(
+                { WidgetKind::waveform, WidgetKind::terminal }, WidgetKind::dataStream, involved));
     }
-    RenderContext context(const ScenarioEffects& e, bool showTitle = true)
+    RenderContext context(const ScenarioEffects& e, bool showTitle = true) const
     {
-        return { .theme = theme,
-            .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal,
-            .scenarioBeat = e.beat,
-            .statusPhrase = "LINK DOWN",
-            .effects = e,
-            .showTitle = showTitle };
+        return contexts.context(
+            e, { .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal, .showTitle = showTitle });
     }
     RenderContext ambient() { return context(ScenarioEffects::idle()); }
     // RecordingCanvas measures "0.0000" at 0.6 em a character: 43.2 wide at

@@ -225,3 +225,24 @@ TEST(DrawUtilScratchPath, NestedBorrowsGetTheirOwnPaths)
     EXPECT_EQ(&*again, outerAddress);
     EXPECT_TRUE(again->elements().empty());
 }
+
+TEST(PanelRules, TitleBandsSitUnderThePanelsTopEdge)
+{
+    using Band = DrawUtil::TitleBand;
+    struct Case {
+        const char* what;
+        Rect panel;
+        Band band;
+        Rect expected;
+    };
+    const Case cases[] = {
+        { "usual", { 10, 20, 300, 200 }, {}, { 18, 202, 284, 16 } },
+        { "narrow inset", { 10, 20, 300, 200 }, { .inset = 6 }, { 16, 202, 288, 16 } },
+        { "taller band", { 10, 20, 300, 200 }, { .drop = 20, .height = 18 }, { 18, 200, 284, 18 } },
+        { "capped on a wide panel", { 0, 0, 300, 100 }, { .maxWidth = 160 }, { 8, 82, 160, 16 } },
+        { "cap unused on a narrow panel", { 0, 0, 120, 100 }, { .maxWidth = 160 }, { 8, 82, 104, 16 } },
+        { "fixed width", { 0, 0, 300, 100 }, { .width = 140 }, { 8, 82, 140, 16 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DrawUtil::titleRect(c.panel, c.band), c.expected) << c.what;
+}

@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/GaugeWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -13,29 +14,17 @@ namespace {
 
 struct GaugeTest : ::testing::Test {
     RandomSource random { 5 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::cyanHUD);
+    testing_support::WidgetContexts contexts { ThemeKind::cyanHUD, "THERMAL RUNAWAY" };
+    const ThemePalette& theme = contexts.theme;
 
-    static ScenarioEffects story(const char* category, ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(const char* category, ScenarioBeat beat, bool involved = true)
     {
-        ScenarioEffects e;
-        e.category = category;
-        e.beat = beat;
-        e.involvedKinds = { WidgetKind::terminal, WidgetKind::banner };
-        if (involved)
-            e.involvedKinds.insert(WidgetKind::gauge);
-        return e;
+        return contexts.story(category, beat,
+            testing_support::involving({ WidgetKind::terminal, WidgetKind::banner }, WidgetKind::gauge, involved));
     }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal)
+    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
     {
-        std::optional<std::string_view> category;
-        if (e.beat)
-            category = e.category;
-        return { .theme = theme,
-            .urgency = u,
-            .scenarioBeat = e.beat,
-            .scenarioCategory = category,
-            .statusPhrase = "THERMAL RUNAWAY",
-            .effects = e };
+        return contexts.context(e, { .urgency = u });
     }
     // The targets of many fresh retargets under one context.
     std::vector<double> targets(const RenderContext& c, int n = 300)

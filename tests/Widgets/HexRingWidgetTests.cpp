@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/HexRingWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,15 @@ namespace {
 
 struct HexRingTest : ::testing::Test {
     RandomSource random { 9 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::neonFUI);
-    ScenarioEffects peak;
-    HexRingTest()
-    {
-        peak.category = "security";
-        peak.beat = ScenarioBeat::peak;
-        peak.involvedKinds = { WidgetKind::statusGrid, WidgetKind::scanMap, WidgetKind::terminal };
-    }
-    RenderContext context(bool story, bool showTitle = true)
+    testing_support::WidgetContexts contexts { ThemeKind::neonFUI };
+    const ThemePalette& theme = contexts.theme;
+    const ScenarioEffects& peak = contexts.story(
+        "security", ScenarioBeat::peak, { WidgetKind::statusGrid, WidgetKind::scanMap, WidgetKind::terminal });
+    RenderContext context(bool story, bool showTitle = true) const
     {
         if (!story)
-            return { .theme = theme, .showTitle = showTitle };
-        return { .theme = theme,
-            .urgency = UrgencyLevel::critical,
-            .scenarioBeat = ScenarioBeat::peak,
-            .effects = peak,
-            .showTitle = showTitle };
+            return contexts.ambient({ .showTitle = showTitle });
+        return contexts.context(peak, { .urgency = UrgencyLevel::critical, .showTitle = showTitle });
     }
     static std::string address(const RecordingCanvas& canvas) { return canvas.texts().back(); }
 };

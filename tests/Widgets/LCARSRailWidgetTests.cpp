@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/LCARSRailWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,18 @@ namespace {
 
 struct RailTest : ::testing::Test {
     RandomSource random { 4 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::lcars);
+    testing_support::WidgetContexts contexts { ThemeKind::lcars, "INTRUSION" };
+    const ThemePalette& theme = contexts.theme;
 
-    static ScenarioEffects story(ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(ScenarioBeat beat, bool involved = true)
     {
-        ScenarioEffects e;
-        e.category = "security";
-        e.beat = beat;
-        e.involvedKinds = { WidgetKind::terminal, WidgetKind::banner, WidgetKind::scanMap };
-        if (involved)
-            e.involvedKinds.insert(WidgetKind::lcarsRail);
-        return e;
+        return contexts.story("security", beat,
+            testing_support::involving(
+                { WidgetKind::terminal, WidgetKind::banner, WidgetKind::scanMap }, WidgetKind::lcarsRail, involved));
     }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal, double progress = 0)
+    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal, double progress = 0) const
     {
-        return { .theme = theme,
-            .urgency = u,
-            .scenarioProgress = progress,
-            .scenarioBeat = e.beat,
-            .statusPhrase = "INTRUSION",
-            .effects = e };
+        return contexts.context(e, { .urgency = u, .scenarioProgress = progress });
     }
     static int differences(const Lamps& a, const Lamps& b)
     {

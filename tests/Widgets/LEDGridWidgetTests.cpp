@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/LEDGridWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,17 @@ namespace {
 
 struct LEDGridTest : ::testing::Test {
     RandomSource random { 31 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::cyanHUD);
-    ScenarioEffects ops(ScenarioBeat beat, bool involved = true)
+    testing_support::WidgetContexts contexts { ThemeKind::cyanHUD, "OPS FAULT" };
+    const ThemePalette& theme = contexts.theme;
+    const ScenarioEffects& ops(ScenarioBeat beat, bool involved = true)
     {
-        ScenarioEffects e;
-        e.category = "ops";
-        e.beat = beat;
-        e.involvedKinds = { WidgetKind::arrays, WidgetKind::terminal };
-        if (involved)
-            e.involvedKinds.insert(WidgetKind::ledGrid);
-        return e;
+        return contexts.story("ops", beat,
+            testing_support::involving({ WidgetKind::arrays, WidgetKind::terminal }, WidgetKind::ledGrid, involved));
     }
-    RenderContext context(const ScenarioEffects& e, double time = 0)
+    RenderContext context(const ScenarioEffects& e, double time = 0) const
     {
-        return { .time = time,
-            .theme = theme,
-            .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal,
-            .scenarioBeat = e.beat,
-            .statusPhrase = "OPS FAULT",
-            .effects = e };
+        return contexts.context(
+            e, { .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal, .time = time });
     }
     RenderContext ambient(double time = 0) { return context(ScenarioEffects::idle(), time); }
 

@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/DrawUtil.hpp"
 #include "Widgets/LetterRingWidget.hpp"
 
@@ -17,25 +18,19 @@ constexpr std::array<bool, 10> allDecoded { true, true, true, true, true, true, 
 
 struct LetterRingTest : ::testing::Test {
     RandomSource random { 13 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::cyanHUD);
+    testing_support::WidgetContexts contexts { ThemeKind::cyanHUD, "RE-KEY" };
+    const ThemePalette& theme = contexts.theme;
     ScenarioEffects ambient;
 
-    ScenarioEffects story(ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(ScenarioBeat beat, bool involved = true)
     {
-        ScenarioEffects e;
-        e.category = "security";
-        e.beat = beat;
-        e.involvedKinds = involved ? WidgetKindSet { WidgetKind::letterRing } : WidgetKindSet { WidgetKind::gauge };
-        return e;
+        return contexts.story("security", beat,
+            involved ? WidgetKindSet { WidgetKind::letterRing } : WidgetKindSet { WidgetKind::gauge });
     }
-    RenderContext context(const ScenarioEffects& e, bool showTitle = true)
+    RenderContext context(const ScenarioEffects& e, bool showTitle = true) const
     {
-        return { .theme = theme,
-            .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal,
-            .scenarioBeat = e.beat,
-            .statusPhrase = "RE-KEY",
-            .effects = e,
-            .showTitle = showTitle };
+        return contexts.context(
+            e, { .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal, .showTitle = showTitle });
     }
 };
 

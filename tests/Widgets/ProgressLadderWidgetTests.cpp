@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/ProgressLadderWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -13,24 +14,18 @@ namespace {
 
 struct LadderTest : ::testing::Test {
     RandomSource random { 13 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::lcars);
-    ScenarioEffects story(std::string category, ScenarioBeat beat, int affected = 7)
+    testing_support::WidgetContexts contexts { ThemeKind::lcars, "BUS SAG" };
+    const ThemePalette& theme = contexts.theme;
+    const ScenarioEffects& story(std::string_view category, ScenarioBeat beat, int affected = 7)
     {
-        ScenarioEffects e;
-        e.category = std::move(category);
-        e.beat = beat;
-        e.involvedKinds = { WidgetKind::progressLadder, WidgetKind::gauge, WidgetKind::terminal };
+        ScenarioEffects e = testing_support::storyEffects(
+            category, beat, { WidgetKind::progressLadder, WidgetKind::gauge, WidgetKind::terminal });
         e.affectedBarIndex = affected;
-        return e;
+        return contexts.keep(e);
     }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal, bool showTitle = true)
+    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal, bool showTitle = true) const
     {
-        return { .theme = theme,
-            .urgency = u,
-            .scenarioBeat = e.beat,
-            .statusPhrase = "BUS SAG",
-            .effects = e,
-            .showTitle = showTitle };
+        return contexts.context(e, { .urgency = u, .showTitle = showTitle });
     }
     RenderContext ambient() { return context(ScenarioEffects::idle()); }
     // A panel whose plot, under a title, is h points high.

@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/RadarWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -17,19 +18,16 @@ constexpr double twoPi = 2 * std::numbers::pi;
 
 struct RadarTest : ::testing::Test {
     RandomSource random { 3 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::phosphor);
+    testing_support::WidgetContexts contexts { ThemeKind::phosphor, "CONTACT LOCK" };
+    const ThemePalette& theme = contexts.theme;
     ScenarioEffects ambient;
-    ScenarioEffects sensors(ScenarioBeat beat)
+    const ScenarioEffects& sensors(ScenarioBeat beat)
     {
-        ScenarioEffects e;
-        e.category = "sensors";
-        e.beat = beat;
-        e.involvedKinds = { WidgetKind::radar, WidgetKind::scanMap, WidgetKind::waveform };
-        return e;
+        return contexts.story("sensors", beat, { WidgetKind::radar, WidgetKind::scanMap, WidgetKind::waveform });
     }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal)
+    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
     {
-        return { .theme = theme, .urgency = u, .scenarioBeat = e.beat, .statusPhrase = "CONTACT LOCK", .effects = e };
+        return contexts.context(e, { .urgency = u });
     }
 };
 

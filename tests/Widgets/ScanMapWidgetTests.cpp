@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/ScanMapWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,18 @@ namespace {
 
 struct ScanMapTest : ::testing::Test {
     RandomSource random { 9 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::lcars);
+    testing_support::WidgetContexts contexts { ThemeKind::lcars, "CONTACT LOCK" };
+    const ThemePalette& theme = contexts.theme;
 
-    static ScenarioEffects story(const char* category, ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(const char* category, ScenarioBeat beat, bool involved = true)
     {
-        ScenarioEffects e;
-        e.category = category;
-        e.beat = beat;
-        e.involvedKinds = { WidgetKind::terminal, WidgetKind::banner, WidgetKind::radar };
-        if (involved)
-            e.involvedKinds.insert(WidgetKind::scanMap);
-        return e;
+        return contexts.story(category, beat,
+            testing_support::involving(
+                { WidgetKind::terminal, WidgetKind::banner, WidgetKind::radar }, WidgetKind::scanMap, involved));
     }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal)
+    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
     {
-        return { .theme = theme, .urgency = u, .scenarioBeat = e.beat, .statusPhrase = "CONTACT LOCK", .effects = e };
+        return contexts.context(e, { .urgency = u });
     }
     static std::vector<Marker> spread(int n)
     {

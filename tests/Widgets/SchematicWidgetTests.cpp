@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/SchematicWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,19 @@ namespace {
 
 struct SchematicTest : ::testing::Test {
     RandomSource random { 11 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::lcars);
+    testing_support::WidgetContexts contexts { ThemeKind::lcars, "INTRUSION ACTIVE ON THE OUTER RING" };
+    const ThemePalette& theme = contexts.theme;
     ScenarioEffects ambient;
 
-    ScenarioEffects story(ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(ScenarioBeat beat, bool involved = true)
     {
-        ScenarioEffects e;
-        e.category = "security";
-        e.beat = beat;
-        e.involvedKinds = involved ? WidgetKindSet { WidgetKind::schematic } : WidgetKindSet { WidgetKind::gauge };
-        return e;
+        return contexts.story(
+            "security", beat, involved ? WidgetKindSet { WidgetKind::schematic } : WidgetKindSet { WidgetKind::gauge });
     }
-    RenderContext context(const ScenarioEffects& e, bool showTitle = true)
+    RenderContext context(const ScenarioEffects& e, bool showTitle = true) const
     {
-        return { .theme = theme,
-            .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal,
-            .scenarioBeat = e.beat,
-            .statusPhrase = "INTRUSION ACTIVE ON THE OUTER RING",
-            .effects = e,
-            .showTitle = showTitle };
+        return contexts.context(
+            e, { .urgency = e.beat ? UrgencyLevel::critical : UrgencyLevel::nominal, .showTitle = showTitle });
     }
     // The centres of the circles in one filled path, in order.
     static std::vector<gfx::Point> centres(const RecordingCanvas::Op& fill)

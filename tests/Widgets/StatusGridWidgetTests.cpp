@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/StatusGridWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,16 @@ namespace {
 
 struct StatusGridTest : ::testing::Test {
     RandomSource random { 8 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::lcars);
+    testing_support::WidgetContexts contexts { ThemeKind::lcars, "INTRUSION" };
+    const ThemePalette& theme = contexts.theme;
     ScenarioEffects ambient;
-    ScenarioEffects security(ScenarioBeat beat)
+    const ScenarioEffects& security(ScenarioBeat beat)
     {
-        ScenarioEffects e;
-        e.category = "security";
-        e.beat = beat;
-        e.involvedKinds = { WidgetKind::statusGrid, WidgetKind::scanMap };
-        return e;
+        return contexts.story("security", beat, { WidgetKind::statusGrid, WidgetKind::scanMap });
     }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal)
+    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
     {
-        return { .theme = theme, .urgency = u, .scenarioBeat = e.beat, .statusPhrase = "INTRUSION", .effects = e };
+        return contexts.context(e, { .urgency = u });
     }
     static std::vector<Cell> grid(const char* label, bool lit)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/TerminalWidget.hpp"
 #include "Widgets/WidgetRendering.hpp"
 
@@ -10,36 +11,28 @@
 
 namespace glimmer::test {
 
-inline RenderContext context(ThemeKind theme, UrgencyLevel urgency, std::optional<ScenarioBeat> beat,
-    std::optional<std::string_view> category, const ScenarioEffects& effects, bool showTitle, bool preview)
+inline RenderContext context(ThemeKind theme, UrgencyLevel urgency, std::optional<std::string_view> category,
+    const ScenarioEffects& effects, bool showTitle, bool preview)
 {
-    return RenderContext { .time = 0,
-        .theme = ThemePalette::palette(theme),
-        .urgency = urgency,
-        .focused = false,
-        .scenarioProgress = 0,
-        .bannerText = std::nullopt,
-        .isPreview = preview,
-        .showPanelChrome = false,
-        .terminalChrome = TerminalChromeStyle::filled,
-        .scenarioBeat = beat,
-        .scenarioCategory = category,
-        .statusPhrase = "REROUTING POWER",
-        .effects = effects,
-        .showTitle = showTitle };
+    const testing_support::WidgetContexts contexts(theme, "REROUTING POWER");
+    RenderContext c = contexts.context(effects, { .urgency = urgency, .showTitle = showTitle, .isPreview = preview });
+    // The category comes apart from the effects, so a story without one
+    // shows the terminal's fallback.
+    c.scenarioCategory = category;
+    return c;
 }
 
 inline RenderContext ambient(ThemeKind theme = ThemeKind::cyanHUD, bool showTitle = true, bool preview = false)
 {
-    return context(
-        theme, UrgencyLevel::nominal, std::nullopt, std::nullopt, ScenarioEffects::idle(), showTitle, preview);
+    return context(theme, UrgencyLevel::nominal, std::nullopt, ScenarioEffects::idle(), showTitle, preview);
 }
 
-// A story context; the terminal is involved when the effects list it.
-inline RenderContext story(ScenarioBeat beat, const ScenarioEffects& effects, std::optional<std::string_view> category,
+// A story context at the effects' beat; the terminal is involved when the
+// effects list it. The effects must outlive the context.
+inline RenderContext story(const ScenarioEffects& effects, std::optional<std::string_view> category,
     UrgencyLevel urgency = UrgencyLevel::critical)
 {
-    return context(ThemeKind::lcars, urgency, beat, category, effects, true, false);
+    return context(ThemeKind::lcars, urgency, category, effects, true, false);
 }
 
 inline ScenarioEffects effectsFor(ScenarioBeat beat, bool codeTyping, bool involved = true)

@@ -252,7 +252,7 @@ TEST(TerminalWidget, SubroutineWaitsForQueuedLinesAndComesOncePerResolution)
     RandomSource random(10);
     TerminalWidget t(random);
     auto resolving = effectsFor(ScenarioBeat::resolution, true);
-    auto ctx = story(ScenarioBeat::resolution, resolving, "power");
+    auto ctx = story(resolving, "power");
     t.ingestLogs({ "> REROUTING BUS A", "> BUS A STABLE" }, UrgencyLevel::critical);
 
     std::size_t headerAt = 0;
@@ -291,7 +291,7 @@ TEST(TerminalWidget, SubroutineWaitsForQueuedLinesAndComesOncePerResolution)
 
     // Leaving the beat re-arms it; the next resolution types again.
     auto clearing = effectsFor(ScenarioBeat::clear, false);
-    t.update(1.0 / 30, story(ScenarioBeat::clear, clearing, "power"));
+    t.update(1.0 / 30, story(clearing, "power"));
     EXPECT_FALSE(t.didTypeForResolution());
     t.update(1.0 / 30, ctx);
     EXPECT_EQ(t.currentTypingText(), "> --- hotfix / POWER ---");
@@ -304,8 +304,8 @@ TEST(TerminalWidget, NoSubroutineWithoutCodeTypingOrOutsideResolution)
     auto plain = effectsFor(ScenarioBeat::resolution, false);
     auto peak = effectsFor(ScenarioBeat::peak, true);
     for (int i = 0; i < 30; ++i) {
-        t.update(1.0 / 30, story(ScenarioBeat::resolution, plain, "power"));
-        t.update(1.0 / 30, story(ScenarioBeat::peak, peak, "power"));
+        t.update(1.0 / 30, story(plain, "power"));
+        t.update(1.0 / 30, story(peak, "power"));
         t.update(1.0 / 30, ambient());
     }
     EXPECT_TRUE(t.pendingQueue().empty());
@@ -324,7 +324,7 @@ TEST(TerminalWidget, SubroutineHeaderNamesTheCategory)
         TerminalWidget t(random);
         auto e = effectsFor(ScenarioBeat::resolution, true, false);
         // Not involved: the listing comes at nominal urgency.
-        t.update(1.0 / 30, story(ScenarioBeat::resolution, e, c.category));
+        t.update(1.0 / 30, story(e, c.category));
         ASSERT_FALSE(t.pendingQueue().empty());
         EXPECT_EQ(t.currentTypingText(), c.header);
         for (const auto& entry : t.pendingQueue()) {
@@ -343,7 +343,7 @@ TEST(TerminalWidget, EmptyListingLineIsTypedAsTwoSpaces)
         RandomSource random(seed);
         TerminalWidget t(random);
         auto e = effectsFor(ScenarioBeat::resolution, true);
-        auto ctx = story(ScenarioBeat::resolution, e, "ops");
+        auto ctx = story(e, "ops");
         t.update(1.0 / 30, ctx);
         for (const auto& q : t.pendingQueue())
             ASSERT_FALSE(q.text.empty());

@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/WaveformWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -18,26 +19,22 @@ double wave(int i, double p)
     return 0.5 * std::sin(1.1 * a + b) + 0.3 * std::sin(1.7 * b + 2.4 * a) + 0.2 * std::sin(0.4 * b + 4.2 * a);
 }
 
-ScenarioEffects storyEffects(ScenarioBeat beat, WidgetKindSet kinds)
-{
-    ScenarioEffects e;
-    e.category = "sensors";
-    e.beat = beat;
-    e.involvedKinds = kinds;
-    return e;
-}
-
 struct WaveformTest : ::testing::Test {
     RandomSource random { 1 };
     WaveformWidget widget { random };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::cyanHUD);
+    testing_support::WidgetContexts contexts { ThemeKind::cyanHUD, "CONTACT LOCK" };
+    const ThemePalette& theme = contexts.theme;
+    const ScenarioEffects& story(ScenarioBeat beat, WidgetKindSet kinds)
+    {
+        return contexts.story("sensors", beat, kinds);
+    }
 };
 
 } // namespace
 
 TEST_F(WaveformTest, FirstUpdateOnlyAdvancesPhaseThenDrawCreatesUnscaledSamples)
 {
-    RenderContext c { .theme = theme, .urgency = UrgencyLevel::critical };
+    RenderContext c = contexts.ambient({ .urgency = UrgencyLevel::critical });
     widget.update(0.5, c);
     EXPECT_TRUE(widget.samples().empty());
     EXPECT_DOUBLE_EQ(widget.phase(), 0.35);
@@ -60,7 +57,7 @@ TEST_F(WaveformTest, SampleCountFollowsPlotWidth)
         { Row { 10, 48 }, Row { 19.2, 48 }, Row { 100, 48 }, Row { 169.5, 48 }, Row { 173, 49 }, Row { 300, 88 },
             Row { 303, 89 }, Row { 1041, 320 }, Row { 1200, 320 }, Row { 500, 151 }, Row { 100, 48 } }) {
         RecordingCanvas canvas;
-        widget.draw(canvas, { 0, 0, row.panelWidth, 200 }, RenderContext { .theme = theme });
+        widget.draw(canvas, { 0, 0, row.panelWidth, 200 }, contexts.ambient());
         EXPECT_EQ(widget.samples().size(), row.count) << row.panelWidth;
     }
     EXPECT_EQ(WaveformWidget::sampleCount(std::nan("")), 48);
@@ -97,7 +94,8 @@ TEST_F(WaveformTest, SpeedAndAmplitudeByStoryInvolvement)
         e.beat = row.effectsBeat;
         if (row.involved)
             e.involvedKinds = { WidgetKind::waveform };
-        RenderContext c { .theme = theme, .urgency = row.urgency, .scenarioBeat = row.contextBeat, .effects = e };
+        RenderContext c = contexts.context(e, { .urgency = row.urgency });
+        c.scenarioBeat = row.contextBeat; // a story may be on before its effects are
         RecordingCanvas canvas;
         w.draw(canvas, { 0, 0, 200, 100 }, c);
         w.update(0.25, c);
@@ -110,12 +108,8 @@ TEST_F(WaveformTest, SpeedAndAmplitudeByStoryInvolvement)
 
 TEST_F(WaveformTest, TracesAndTitleAtAnInvolvedCriticalPeak)
 {
-    ScenarioEffects e = storyEffects(ScenarioBeat::peak, { WidgetKind::waveform });
-    RenderContext c { .theme = theme,
-        .urgency = UrgencyLevel::critical,
-        .scenarioBeat = ScenarioBeat::peak,
-        .statusPhrase = "CONTACT LOCK",
-        .effects = e };
+    RenderContext c
+        = contexts.context(story(ScenarioBeat::peak, { WidgetKind::waveform }), { .urgency = UrgencyLevel::critical });
     gfx::Rect r { 10, 20, 400, 200 };
     gfx::Rect plot { 18, 42, 384, 156 };
     RecordingCanvas canvas;
@@ -156,14 +150,10 @@ TEST_F(WaveformTest, TracesAndTitleAtAnInvolvedCriticalPeak)
 
 TEST_F(WaveformTest, AmbientTitleWheneverNotInvolved)
 {
-    ScenarioEffects other = storyEffects(ScenarioBeat::peak, { WidgetKind::radar });
-    for (const ScenarioEffects* e : { &ScenarioEffects::idle(), static_cast<const ScenarioEffects*>(&other) }) {
+    const ScenarioEffects& other = story(ScenarioBeat::peak, { WidgetKind::radar });
+    for (const ScenarioEffects* e : { &ScenarioEffects::idle(), &other }) {
         for (bool preview : { false, true }) {
-            RenderContext c { .theme = theme,
-                .isPreview = preview,
-                .scenarioBeat = e->beat,
-                .statusPhrase = "CONTACT LOCK",
-                .effects = *e };
+            RenderContext c = contexts.context(*e, { .isPreview = preview });
             RecordingCanvas canvas;
             widget.draw(canvas, { 0, 0, 300, 150 }, c);
             auto texts = canvas.opsOf(RecordingCanvas::Kind::textInRect);
@@ -179,7 +169,7 @@ TEST_F(WaveformTest, AmbientTitleWheneverNotInvolved)
 TEST_F(WaveformTest, WithoutTitleThePlotUsesTheSmallerInset)
 {
     RecordingCanvas canvas;
-    widget.draw(canvas, { 0, 0, 200, 100 }, RenderContext { .theme = theme, .showTitle = false });
+    widget.draw(canvas, { 0, 0, 200, 100 }, contexts.ambient({ .showTitle = false }));
     EXPECT_TRUE(canvas.opsOf(RecordingCanvas::Kind::textInRect).empty());
     // A plot of 76 points around y = 50, and samples of amplitude at most 1.
     auto strokes = canvas.opsOf(RecordingCanvas::Kind::stroke);

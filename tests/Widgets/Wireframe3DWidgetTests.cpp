@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Widgets/Wireframe3DWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -20,26 +21,16 @@ constexpr float halfPi = std::numbers::pi_v<float> / 2;
 
 struct WireframeTest : ::testing::Test {
     RandomSource random { 5 };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::lcars);
-    ScenarioEffects peak;
-    WireframeTest()
-    {
-        peak.category = "power";
-        peak.beat = ScenarioBeat::peak;
-        peak.involvedKinds = { WidgetKind::gauge, WidgetKind::bars, WidgetKind::terminal };
-    }
-    RenderContext context(bool story, bool showTitle = true)
+    testing_support::WidgetContexts contexts { ThemeKind::lcars, "LOAD SHED" };
+    const ThemePalette& theme = contexts.theme;
+    const ScenarioEffects& peak
+        = contexts.story("power", ScenarioBeat::peak, { WidgetKind::gauge, WidgetKind::bars, WidgetKind::terminal });
+    RenderContext context(bool story, bool showTitle = true) const
     {
         if (!story)
-            return { .theme = theme, .showPanelChrome = true, .showTitle = showTitle };
-        return { .theme = theme,
-            .urgency = UrgencyLevel::critical,
-            .focused = true,
-            .showPanelChrome = true,
-            .scenarioBeat = ScenarioBeat::peak,
-            .statusPhrase = "LOAD SHED",
-            .effects = peak,
-            .showTitle = showTitle };
+            return contexts.ambient({ .showTitle = showTitle, .showPanelChrome = true });
+        return contexts.context(peak,
+            { .urgency = UrgencyLevel::critical, .showTitle = showTitle, .focused = true, .showPanelChrome = true });
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Gfx/RecordingCanvas.hpp"
+#include "Support/WidgetContexts.hpp"
 #include "Text/FakeTelemetry.hpp"
 #include "Widgets/CircuitBoard/CircuitBoardWidget.hpp"
 
@@ -19,28 +20,19 @@ namespace {
 struct CircuitBoardWidgetTest : ::testing::Test {
     RandomSource random { 11 };
     CircuitBoardWidget w { random };
-    ThemePalette theme = ThemePalette::palette(ThemeKind::cyanHUD);
+    testing_support::WidgetContexts contexts { ThemeKind::cyanHUD, "BUS FAULT" };
+    const ThemePalette& theme = contexts.theme;
     ScenarioEffects ambient;
-    ScenarioEffects story(ScenarioBeat beat, const char* category = "alert", bool involvesBoard = true)
+    const ScenarioEffects& story(ScenarioBeat beat, const char* category = "alert", bool involvesBoard = true)
     {
-        ScenarioEffects e;
-        e.category = category;
-        e.beat = beat;
+        ScenarioEffects e = testing_support::storyEffects(category, beat,
+            testing_support::involving({ WidgetKind::waveform }, WidgetKind::circuitBoard, involvesBoard));
         e.repairAmount = 0.5;
-        e.involvedKinds = { WidgetKind::waveform };
-        if (involvesBoard)
-            e.involvedKinds.insert(WidgetKind::circuitBoard);
-        return e;
+        return contexts.keep(e);
     }
-    RenderContext context(const ScenarioEffects& e, double time = 0, UrgencyLevel u = UrgencyLevel::nominal)
+    RenderContext context(const ScenarioEffects& e, double time = 0, UrgencyLevel u = UrgencyLevel::nominal) const
     {
-        return { .time = time,
-            .theme = theme,
-            .urgency = u,
-            .showPanelChrome = true,
-            .scenarioBeat = e.beat,
-            .statusPhrase = "BUS FAULT",
-            .effects = e };
+        return contexts.context(e, { .urgency = u, .time = time, .showPanelChrome = true });
     }
     void run(const ScenarioEffects& e, double seconds, double dt = 1.0 / 30)
     {
