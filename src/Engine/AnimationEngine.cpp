@@ -222,7 +222,7 @@ RenderContext AnimationEngine::makeContext(bool focused, bool showTitle, bool pa
         .showPanelChrome = m_showPanelChrome,
         .terminalChrome = m_terminalChrome,
         .scenarioBeat = s ? std::optional(s->beat) : std::nullopt,
-        .scenarioCategory = s ? std::optional<std::string_view>(s->definition.category) : std::nullopt,
+        .scenarioCategory = s ? std::optional(s->definition.category) : std::nullopt,
         .statusPhrase = m_director.statusPhrase(),
         .effects = m_effects,
         .showTitle = showTitle,

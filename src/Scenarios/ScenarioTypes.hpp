@@ -18,7 +18,7 @@ int wholePercent(double share);
 struct ScenarioDefinition {
     std::string id;
     std::string title;
-    std::string category;
+    ScenarioCategory category = ScenarioCategory::alert;
     std::array<double, 4> beatDurations {}; // seconds: rising, peak, resolution, clear
     std::vector<FocusWidget> focusWidgets;
     std::vector<std::string> risingLines;

@@ -26,7 +26,7 @@ struct ContextFields {
 // The effects of a story in `category` at `beat` that involves `involved`;
 // every other field keeps its idle value.
 glimmer::ScenarioEffects storyEffects(
-    std::string_view category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
+    glimmer::ScenarioCategory category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
 
 // Every kind but the ones listed.
 glimmer::WidgetKindSet everyKindBut(std::initializer_list<glimmer::WidgetKind> left);
@@ -43,7 +43,7 @@ public:
 
     // A story's effects, kept by the builder.
     const glimmer::ScenarioEffects& story(
-        std::string_view category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
+        glimmer::ScenarioCategory category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
     // A copy of effects a test made itself, kept by the builder.
     const glimmer::ScenarioEffects& keep(glimmer::ScenarioEffects effects);
 

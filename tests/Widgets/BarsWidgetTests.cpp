@@ -19,7 +19,7 @@ struct BarsTest : ::testing::Test {
     ScenarioEffects story(ScenarioBeat beat, bool involved = true)
     {
         ScenarioEffects e;
-        e.category = "power";
+        e.category = ScenarioCategory::power;
         e.beat = beat;
         if (involved)
             e.involvedKinds = { WidgetKind::bars, WidgetKind::gauge };

@@ -19,7 +19,7 @@ struct BitStreamTest : ::testing::Test {
     ScenarioEffects story(ScenarioBeat beat, bool involved = true)
     {
         ScenarioEffects e;
-        e.category = "comms";
+        e.category = ScenarioCategory::comms;
         e.beat = beat;
         e.involvedKinds = involved ? WidgetKindSet { WidgetKind::bitStream } : WidgetKindSet { WidgetKind::gauge };
         return e;

@@ -23,7 +23,7 @@ struct CascadeBarsTest : ::testing::Test {
     ScenarioEffects story(ScenarioBeat beat, bool involved = true, int affected = 0)
     {
         ScenarioEffects e;
-        e.category = "comms";
+        e.category = ScenarioCategory::comms;
         e.beat = beat;
         e.affectedBarIndex = affected;
         if (involved)

@@ -17,7 +17,7 @@ struct DataStreamTest : ::testing::Test {
     ScenarioEffects comms(ScenarioBeat beat, bool involved = true)
     {
         ScenarioEffects e;
-        e.category = "comms";
+        e.category = ScenarioCategory::comms;
         e.beat = beat;
         e.involvedKinds = { WidgetKind::waveform, WidgetKind::terminal };
         if (involved)

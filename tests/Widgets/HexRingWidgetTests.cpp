@@ -18,7 +18,7 @@ struct HexRingTest : ::testing::Test {
     ScenarioEffects peak;
     HexRingTest()
     {
-        peak.category = "security";
+        peak.category = ScenarioCategory::security;
         peak.beat = ScenarioBeat::peak;
         peak.involvedKinds = { WidgetKind::statusGrid, WidgetKind::scanMap, WidgetKind::terminal };
     }

@@ -17,7 +17,7 @@ struct RailTest : ::testing::Test {
     static ScenarioEffects story(ScenarioBeat beat, bool involved = true)
     {
         ScenarioEffects e;
-        e.category = "security";
+        e.category = ScenarioCategory::security;
         e.beat = beat;
         e.involvedKinds = { WidgetKind::terminal, WidgetKind::banner, WidgetKind::scanMap };
         if (involved)

@@ -18,7 +18,7 @@ struct LEDGridTest : ::testing::Test {
     ScenarioEffects ops(ScenarioBeat beat, bool involved = true)
     {
         ScenarioEffects e;
-        e.category = "ops";
+        e.category = ScenarioCategory::ops;
         e.beat = beat;
         e.involvedKinds = { WidgetKind::arrays, WidgetKind::terminal };
         if (involved)

@@ -23,7 +23,7 @@ struct LetterRingTest : ::testing::Test {
     ScenarioEffects story(ScenarioBeat beat, bool involved = true)
     {
         ScenarioEffects e;
-        e.category = "security";
+        e.category = ScenarioCategory::security;
         e.beat = beat;
         e.involvedKinds = involved ? WidgetKindSet { WidgetKind::letterRing } : WidgetKindSet { WidgetKind::gauge };
         return e;

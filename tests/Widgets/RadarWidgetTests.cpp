@@ -22,7 +22,7 @@ struct RadarTest : ::testing::Test {
     ScenarioEffects sensors(ScenarioBeat beat)
     {
         ScenarioEffects e;
-        e.category = "sensors";
+        e.category = ScenarioCategory::sensors;
         e.beat = beat;
         e.involvedKinds = { WidgetKind::radar, WidgetKind::scanMap, WidgetKind::waveform };
         return e;

@@ -21,7 +21,7 @@ struct SchematicTest : ::testing::Test {
     ScenarioEffects story(ScenarioBeat beat, bool involved = true)
     {
         ScenarioEffects e;
-        e.category = "security";
+        e.category = ScenarioCategory::security;
         e.beat = beat;
         e.involvedKinds = involved ? WidgetKindSet { WidgetKind::schematic } : WidgetKindSet { WidgetKind::gauge };
         return e;

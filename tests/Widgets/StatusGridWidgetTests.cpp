@@ -19,7 +19,7 @@ struct StatusGridTest : ::testing::Test {
     ScenarioEffects security(ScenarioBeat beat)
     {
         ScenarioEffects e;
-        e.category = "security";
+        e.category = ScenarioCategory::security;
         e.beat = beat;
         e.involvedKinds = { WidgetKind::statusGrid, WidgetKind::scanMap };
         return e;

@@ -11,7 +11,7 @@
 namespace glimmer::test {
 
 inline RenderContext context(ThemeKind theme, UrgencyLevel urgency, std::optional<ScenarioBeat> beat,
-    std::optional<std::string_view> category, const ScenarioEffects& effects, bool showTitle, bool preview)
+    std::optional<ScenarioCategory> category, const ScenarioEffects& effects, bool showTitle, bool preview)
 {
     return RenderContext { .time = 0,
         .theme = ThemePalette::palette(theme),
@@ -36,7 +36,7 @@ inline RenderContext ambient(ThemeKind theme = ThemeKind::cyanHUD, bool showTitl
 }
 
 // A story context; the terminal is involved when the effects list it.
-inline RenderContext story(ScenarioBeat beat, const ScenarioEffects& effects, std::optional<std::string_view> category,
+inline RenderContext story(ScenarioBeat beat, const ScenarioEffects& effects, std::optional<ScenarioCategory> category,
     UrgencyLevel urgency = UrgencyLevel::critical)
 {
     return context(ThemeKind::lcars, urgency, beat, category, effects, true, false);

@@ -21,7 +21,7 @@ double wave(int i, double p)
 ScenarioEffects storyEffects(ScenarioBeat beat, WidgetKindSet kinds)
 {
     ScenarioEffects e;
-    e.category = "sensors";
+    e.category = ScenarioCategory::sensors;
     e.beat = beat;
     e.involvedKinds = kinds;
     return e;

@@ -24,7 +24,7 @@ struct WireframeTest : ::testing::Test {
     ScenarioEffects peak;
     WireframeTest()
     {
-        peak.category = "power";
+        peak.category = ScenarioCategory::power;
         peak.beat = ScenarioBeat::peak;
         peak.involvedKinds = { WidgetKind::gauge, WidgetKind::bars, WidgetKind::terminal };
     }

@@ -199,7 +199,7 @@ void CircuitBoardWidget::updateOverlays(const RenderContext& c, ScenarioBeat bea
         set(m_overlayTL, "FAULT OPEN");
         set(m_overlayTR, name);
         set(m_overlayBL, "NODE ", FakeTelemetry::tripleCode(m_random));
-        set(m_overlayBR, c.effects.category == "power" ? "OVERCURRENT" : "SIGNAL ERR");
+        set(m_overlayBR, c.effects.category == ScenarioCategory::power ? "OVERCURRENT" : "SIGNAL ERR");
         break;
     case ScenarioBeat::resolution: {
         auto codes = FakeTelemetry::codes();
