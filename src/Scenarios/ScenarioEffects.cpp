@@ -146,7 +146,7 @@ void ScenarioEffects::compute(ScenarioEffects& out, const ScenarioDirector& dire
         out.overlayFlash = flashPhase;
         break;
     case ScenarioBeat::resolution:
-        if (p < 0.88) {
+        if (p < lateResolutionShare) {
             out.powerLevel = pa ? 0.12 + 0.35 * p : 0.72;
             out.thermalStress = pa ? std::max(0.9 - 0.35 * p, 0.45) : 0.25;
             out.integrity = sec ? 0.12 + 0.35 * p : 0.88;

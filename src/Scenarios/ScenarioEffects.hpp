@@ -22,7 +22,7 @@ struct ScenarioEffects {
     double alertDensity = 0.2; // 0.1...0.9
     double scanIntensity = 0.3; // 0.3...1.0
     WidgetKindSet involvedKinds {};
-    int affectedBarIndex = 0; // 0...17
+    int affectedBarIndex = 0; // below affectedBarSlots
     bool codeTyping = false;
     std::optional<std::string> overlayTitle {};
     std::optional<std::string> overlayDetail {};

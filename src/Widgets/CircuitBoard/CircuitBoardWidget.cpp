@@ -91,7 +91,7 @@ void CircuitBoardWidget::update(double dt, const RenderContext& c)
     if (involved && beat == ScenarioBeat::rising && m_lastBeat != ScenarioBeat::rising) {
         m_faultable.clear();
         m_board.faultableIndices(m_faultable);
-        m_board.faultIndex = m_faultable.empty() ? 0 : m_random.pick(m_faultable);
+        m_board.faultIndex = m_faultable.empty() ? 0 : m_faultable[m_random.below(m_faultable.size())];
     }
     m_lastBeat = beat;
 
