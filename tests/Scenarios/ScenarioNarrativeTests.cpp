@@ -39,25 +39,26 @@ TEST(ScenarioNarrative, ListsFollowTheTable)
 TEST(ScenarioNarrative, OpsUsesOneListForRisingAndPeak)
 {
     auto p = fixedParams();
-    auto rising = ScenarioNarrative::lines("ops", ScenarioBeat::rising, p);
+    auto rising = ScenarioNarrative::lines(ScenarioCategory::ops, ScenarioBeat::rising, p);
     EXPECT_EQ(rising.size(), 4u);
-    EXPECT_EQ(rising, ScenarioNarrative::lines("ops", ScenarioBeat::peak, p));
-    EXPECT_NE(rising, ScenarioNarrative::lines("ops", ScenarioBeat::resolution, p));
+    EXPECT_EQ(rising, ScenarioNarrative::lines(ScenarioCategory::ops, ScenarioBeat::peak, p));
+    EXPECT_NE(rising, ScenarioNarrative::lines(ScenarioCategory::ops, ScenarioBeat::resolution, p));
 }
 
 TEST(ScenarioNarrative, AnyOtherCategoryReadsTheAlertLists)
 {
     auto p = fixedParams();
     for (auto beat : allScenarioBeats)
-        for (const char* category : { "", "Power", "unknown" })
-            EXPECT_EQ(ScenarioNarrative::lines(category, beat, p), ScenarioNarrative::lines("alert", beat, p))
-                << category << " " << toString(beat);
+        for (const char* name : { "", "Power", "unknown" })
+            EXPECT_EQ(ScenarioNarrative::lines(scenarioCategoryFromString(name), beat, p),
+                ScenarioNarrative::lines(ScenarioCategory::alert, beat, p))
+                << name << " " << toString(beat);
 }
 
 TEST(ScenarioNarrative, EveryLineIsFilledAndPrompted)
 {
     auto p = fixedParams();
-    for (const char* category : { "alert", "security", "power", "sensors", "comms", "ops" })
+    for (auto category : allScenarioCategories)
         for (auto beat : allScenarioBeats)
             for (const auto& line : ScenarioNarrative::lines(category, beat, p)) {
                 EXPECT_EQ(line.rfind("> ", 0), 0u) << line;

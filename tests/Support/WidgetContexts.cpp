@@ -7,7 +7,7 @@ namespace testing_support {
 
 using namespace glimmer;
 
-ScenarioEffects storyEffects(std::string_view category, ScenarioBeat beat, WidgetKindSet involved)
+ScenarioEffects storyEffects(ScenarioCategory category, ScenarioBeat beat, WidgetKindSet involved)
 {
     ScenarioEffects e;
     e.category = category;
@@ -38,7 +38,7 @@ WidgetContexts::WidgetContexts(ThemeKind themeKind, std::string_view phrase)
 {
 }
 
-const ScenarioEffects& WidgetContexts::story(std::string_view category, ScenarioBeat beat, WidgetKindSet involved)
+const ScenarioEffects& WidgetContexts::story(ScenarioCategory category, ScenarioBeat beat, WidgetKindSet involved)
 {
     return keep(storyEffects(category, beat, involved));
 }
@@ -47,7 +47,7 @@ const ScenarioEffects& WidgetContexts::keep(ScenarioEffects effects) { return m_
 
 RenderContext WidgetContexts::context(const ScenarioEffects& effects, const ContextFields& f) const
 {
-    std::optional<std::string_view> category;
+    std::optional<ScenarioCategory> category;
     if (effects.beat)
         category = effects.category;
     return { .time = f.time,

@@ -25,7 +25,7 @@ struct ContextFields {
 // The effects of a story in `category` at `beat` that involves `involved`;
 // every other field keeps its idle value.
 glimmer::ScenarioEffects storyEffects(
-    std::string_view category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
+    glimmer::ScenarioCategory category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
 
 // `others`, with `kind` among them when `involved`: a story that involves the
 // widget under test or passes it by.
@@ -46,7 +46,7 @@ public:
 
     // A story's effects, kept by the builder.
     const glimmer::ScenarioEffects& story(
-        std::string_view category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
+        glimmer::ScenarioCategory category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
     // A copy of effects a test made itself, kept by the builder.
     const glimmer::ScenarioEffects& keep(glimmer::ScenarioEffects effects);
 

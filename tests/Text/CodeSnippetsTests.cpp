@@ -23,8 +23,8 @@ struct ListingRow {
     std::string firstLine;
 };
 
-// Every listing, with categories that must reach it (exact matches only, so
-// near-misses fall through to the generic listing).
+// Every listing, with category names that must reach it (names are read
+// exactly, so near-misses fall through to the generic listing).
 const std::vector<ListingRow>& listingTable()
 {
     static const std::vector<ListingRow> rows {
@@ -73,7 +73,7 @@ TEST(CodeSnippets, EveryListingKeepsItsFirstLineAndLength)
 {
     for (const auto& row : listingTable()) {
         for (const auto& category : row.categories) {
-            auto block = lines(fullBlock(row.language, category));
+            auto block = lines(fullBlock(row.language, scenarioCategoryFromString(category)));
             SCOPED_TRACE(std::string(1, row.name) + " / '" + category + "'");
             ASSERT_EQ(block.size(), row.lineCount);
             EXPECT_EQ(block.front(), row.firstLine);
@@ -84,7 +84,7 @@ TEST(CodeSnippets, EveryListingKeepsItsFirstLineAndLength)
 TEST(CodeSnippets, ListingsEndByCallingWhatTheyDefine)
 {
     for (const auto& row : listingTable()) {
-        auto block = lines(fullBlock(row.language, row.categories.front()));
+        auto block = lines(fullBlock(row.language, scenarioCategoryFromString(row.categories.front())));
         SCOPED_TRACE(std::string(1, row.name));
         if (row.name == 'E' || row.name == 'J') {
             EXPECT_FALSE(block.back().empty());
@@ -118,7 +118,7 @@ TEST(CodeSnippets, ListingsUseOnlyKnownPlaceholders)
         }
     };
     for (const auto& row : listingTable())
-        check(fullBlock(row.language, row.categories.front()));
+        check(fullBlock(row.language, scenarioCategoryFromString(row.categories.front())));
     for (auto language : allLanguages)
         check(extensionLines(language));
 }
@@ -148,7 +148,7 @@ TEST(CodeSnippets, BriefKeepsThreeToFiveNonEmptyLinesFromTheTop)
 {
     RandomSource random(11);
     for (const auto& row : listingTable()) {
-        auto block = fullBlock(row.language, row.categories.front());
+        auto block = fullBlock(row.language, scenarioCategoryFromString(row.categories.front()));
         std::vector<std::string> nonEmpty;
         for (auto l : block)
             if (!l.empty())
