@@ -125,19 +125,19 @@ TEST(CodeSnippets, ListingsUseOnlyKnownPlaceholders)
 
 TEST(CodeSnippets, ShownListingsWordForWord)
 {
-    EXPECT_EQ(lines(fullBlock(Language::typedFunc, "ops")),
+    EXPECT_EQ(lines(fullBlock(Language::typedFunc, ScenarioCategory::ops)),
         (std::vector<std::string> { R"(func hotfix(_ module: String = "{ARRAY}") throws {)",
             R"(    let patch = try Compiler.fix("{CODE}"))", R"(    try Hotload.apply(module, patch))", "}" }));
-    EXPECT_EQ(lines(fullBlock(Language::braceProc, "security")),
+    EXPECT_EQ(lines(fullBlock(Language::braceProc, ScenarioCategory::security)),
         (std::vector<std::string> { "int quarantine(const char *src) {",
             "    firewall_rule_t rule = { .src = src, .action = DROP };", "    rules_insert(&rule, 0);",
             R"(    rotate_keys("{CODE}");)", R"(    auth_db_dump(src, "/tmp/{HEX}");)", "    return seal_perimeter();",
             "}", "", R"(quarantine("{TARGET}");)" }));
-    EXPECT_EQ(lines(fullBlock(Language::fixedColumn, "comms")),
+    EXPECT_EQ(lines(fullBlock(Language::fixedColumn, ScenarioCategory::comms)),
         (std::vector<std::string> { "      SUBROUTINE HOTFIX(MOD, IERR)", "      CHARACTER*16 MOD",
             "      CALL CAPTURE_TRACE('{HEX}')", "      CALL COMPILE_FIX('{CODE}')", "      IERR = HOTLOAD(MOD)",
             "      END", "", "      CALL HOTFIX('{ARRAY}', ISTAT)" }));
-    auto a = lines(fullBlock(Language::indentScript, "power"));
+    auto a = lines(fullBlock(Language::indentScript, ScenarioCategory::power));
     EXPECT_EQ(a[6], R"(    hotswap("pwr_router", table))");
     EXPECT_EQ(a[7], R"(    assert amp_ok(bus), "balance failed")");
     EXPECT_EQ(a[8], R"(    return {"status": "NOMINAL", "hex": "{HEX}"})");
@@ -172,7 +172,8 @@ TEST(CodeSnippets, BriefKeepsThreeToFiveNonEmptyLinesFromTheTop)
 TEST(CodeSnippets, WholeAndExtended)
 {
     RandomSource random(3);
-    auto a = trimBlock(fullBlock(Language::indentScript, "alert"), Length::whole, Language::indentScript, random);
+    auto a = trimBlock(
+        fullBlock(Language::indentScript, ScenarioCategory::alert), Length::whole, Language::indentScript, random);
     ASSERT_EQ(a.size(), 11u);
     EXPECT_EQ(a[9], "");
 
@@ -188,7 +189,7 @@ TEST(CodeSnippets, WholeAndExtended)
              Case { Language::typedFunc, { "", "// extended trace {HEX2}", "verify_checksum();" } },
              Case { Language::funDecl, { "", "// extended trace {HEX2}", "verify_checksum();" } },
          }) {
-        auto block = fullBlock(c.language, "ops");
+        auto block = fullBlock(c.language, ScenarioCategory::ops);
         auto out = trimBlock(block, Length::extended, c.language, random);
         ASSERT_EQ(out.size(), block.size() + 3);
         EXPECT_EQ(std::vector<std::string>(out.end() - 3, out.end()), c.tail) << toString(c.language);
