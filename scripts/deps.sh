@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libcairo2-dev libpango1.0-dev fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev fonts-inter fonts-dejavu-core
   libx11-dev libxext-dev
   libgtkmm-4.0-dev
   libwayland-dev wayland-protocols plasma-wayland-protocols

@@ -93,7 +93,7 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     // frames' memory nor their time.
     FrameTimeStats floorMs;
     {
-        gfx::FrameFloor floor(frame.run.width, frame.run.height);
+        gfx::FrameFloor floor(frame.picture.image.width(), frame.picture.image.height());
         long rounds = std::clamp(frames / 4, 20L, 300L);
         for (long i = 0; floor.ok() && i < rounds; ++i)
             floorMs.add(floor.measureOnce());
@@ -110,7 +110,7 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     w.key("first_frame_ms").fixed(firstFrameMs, 3);
     w.key("cpu_user_s").fixed(cpu.user, 3).key("cpu_sys_s").fixed(cpu.system, 3);
     w.key("cpu_s_per_s").fixed(seconds > 0 ? (cpu.user + cpu.system) / seconds : 0, 3);
-    w.key("peak_rss_mb").fixed(peakRssMb, 3).endObject();
+    w.key("peak_rss_mb").fixed(peakRssMb, 3).key("scale").fixed(frame.run.scale, 3).endObject();
     out << line << "\n";
     return 0;
 }

@@ -6,8 +6,10 @@ namespace glimmer {
 
 HeadlessFrame::HeadlessFrame(const Options& o, EngineObserver* observer)
     : run(o, observer)
-    , picture(run.width, run.height)
+    , picture(static_cast<int>(run.widthPoints()), static_cast<int>(run.heightPoints()), run.scale)
 {
+    // The image keeps each frame's pixels, as a screen does.
+    run.view->engine().setDamageTracking(true);
 }
 
 bool HeadlessFrame::ready(std::ostream& err) const

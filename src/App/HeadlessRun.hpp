@@ -5,6 +5,7 @@
 #include "Common/RandomSource.hpp"
 #include "View/GlimmerdeckView.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -20,10 +21,11 @@ struct HeadlessRun {
         , settings(FileSettingsStore::defaultLocation())
         , width(o.width.value_or(1920))
         , height(o.height.value_or(1080))
+        , scale(o.scale.value_or(1))
     {
         AnimationEngine::Overrides overrides { o.theme, o.seed };
         view = std::make_unique<GlimmerdeckView>(
-            gfx::Rect { 0, 0, double(width), double(height) }, o.preview, clock, random, settings, observer, overrides);
+            gfx::Rect { 0, 0, widthPoints(), heightPoints() }, o.preview, clock, random, settings, observer, overrides);
         view->startAnimation();
         if (o.story)
             view->engine().director().startStory(*o.story);
@@ -31,12 +33,16 @@ struct HeadlessRun {
 
     static long framesFor(double seconds) { return std::lround(seconds / frameStep); }
     void step() { view->stepFrame(frameStep); }
+    // The wall's size in points: the pixels over `scale`, whole points.
+    double widthPoints() const { return std::max(1.0, std::round(width / scale)); }
+    double heightPoints() const { return std::max(1.0, std::round(height / scale)); }
 
     RandomSource random;
     FileSettingsStore settings;
     ManualClock clock;
-    int width;
-    int height;
+    int width; // pixels
+    int height; // pixels
+    double scale; // pixels per point
     std::unique_ptr<GlimmerdeckView> view;
 };
 

@@ -9,11 +9,13 @@
 #include "Widgets/WidgetFactory.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace glimmer {
 
 using gfx::Canvas;
+using gfx::CanvasStateSaver;
 using gfx::Color;
 using gfx::Rect;
 
@@ -68,10 +70,9 @@ UrgencyLevel AnimationEngine::scenarioUrgency() const
         return UrgencyLevel::elevated;
     case ScenarioBeat::peak:
         return UrgencyLevel::critical;
-    case ScenarioBeat::resolution: {
-        double ratio = s->beatElapsed / std::max(s->definition.beatDurations[2], 0.01);
-        return ratio >= lateResolutionShare ? UrgencyLevel::elevated : UrgencyLevel::critical;
-    }
+    case ScenarioBeat::resolution:
+        return isLateResolution(s->beatElapsed, s->definition.beatDurations[2]) ? UrgencyLevel::elevated
+                                                                                : UrgencyLevel::critical;
     case ScenarioBeat::clear:
         return UrgencyLevel::resolved;
     }
@@ -87,6 +88,12 @@ void AnimationEngine::tick(double delta)
     m_director.tick(delta);
 
     bool inScenario = !m_director.isAmbient();
+    // A story asked for before the first frame starts with the wall: the
+    // first layout, made before any story could run, is remade around it
+    // (nothing has been shown yet), so its banner strip and focus show.
+    if (inScenario && !m_wasInScenario && !m_hasTicked && !m_bounds.isEmpty())
+        regenerateLayout();
+    m_hasTicked = true;
     if (inScenario && !m_wasInScenario)
         pickWarningHost();
     else if (!inScenario && m_wasInScenario)
@@ -173,37 +180,112 @@ void AnimationEngine::refreshEffects() { ScenarioEffects::compute(m_effects, m_d
 void AnimationEngine::draw(Canvas& canvas, const Rect& rect)
 {
     refreshEffects();
-    const ScenarioEffects& effects = m_effects;
+    if (m_damageTracking)
+        drawDamaged(canvas, rect);
+    else
+        drawWhole(canvas, rect);
+}
 
+void AnimationEngine::drawWhole(Canvas& canvas, const Rect& rect)
+{
+    m_frameDamage.whole = true;
+    m_frameDamage.rects.clear();
+    drawBackground(canvas, rect);
+    for (const auto& slot : m_slots)
+        drawPanel(canvas, slot);
+    drawTop(canvas);
+}
+
+void AnimationEngine::drawBackground(Canvas& canvas, const Rect& rect)
+{
     // The fill, the grid and the panels' own fills change only with the
     // theme, the layout and the size, so the canvas may keep them as one
     // cached layer. Panels never overlap, so filling them all before any
     // panel's content gives the same picture as filling each in turn.
-    if (canvas.beginCachedLayer(backgroundKey(rect), rect)) {
-        canvas.setFillColor(m_theme.background);
-        canvas.fillRect(rect);
-        drawBackgroundGrid(canvas, m_bounds);
-        for (const auto& slot : m_slots) {
-            if (!fillPrepainted(slot))
-                continue;
+    if (!canvas.beginCachedLayer(backgroundKey(rect), rect))
+        return;
+    canvas.setFillColor(m_theme.background);
+    canvas.fillRect(rect);
+    drawBackgroundGrid(canvas, m_bounds);
+    for (const auto& slot : m_slots)
+        if (fillPrepainted(slot))
             WallPainter::drawPanelFill(canvas, slot.kind, slot.frame, m_terminalChrome, m_theme);
-        }
-        canvas.endCachedLayer();
-    }
+    canvas.endCachedLayer();
+}
 
-    for (const auto& slot : m_slots) {
-        if (m_warningHostKind && *m_warningHostKind == slot.kind && effects.overlayVisible)
-            drawWarningInPanel(canvas, slot.frame, effects);
-        else
-            widget(slot.kind).draw(canvas, slot.frame, makeContext(slot.focused, slot.showTitle, fillPrepainted(slot)));
-    }
+void AnimationEngine::drawPanel(Canvas& canvas, const PanelSlot& slot)
+{
+    if (m_warningHostKind && *m_warningHostKind == slot.kind && m_effects.overlayVisible)
+        drawWarningInPanel(canvas, slot.frame, m_effects);
+    else
+        widget(slot.kind).draw(canvas, slot.frame, makeContext(slot.focused, slot.showTitle, fillPrepainted(slot)));
+}
 
+void AnimationEngine::drawTop(Canvas& canvas)
+{
     if (m_director.showAlertChrome())
         m_wall.drawAlertBorder(canvas, m_bounds, wallLook());
     if (!m_warningHostKind)
-        drawScenarioOverlay(canvas, m_bounds, effects);
+        drawScenarioOverlay(canvas, m_bounds, m_effects);
     if (m_theme.scanlines && !m_isPreview)
         WallPainter::drawScanlines(canvas, m_bounds);
+}
+
+void AnimationEngine::drawDamaged(Canvas& canvas, const Rect& rect)
+{
+    // Every panel and the top layer are recorded first; only what differs
+    // from the last frame is rasterised. Each panel starts from the same
+    // colours, so its picture never depends on the panel drawn before it.
+    m_damage.begin(canvas, m_slots.size());
+    std::uint64_t wallKey = backgroundKey(rect);
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const PanelSlot& slot = m_slots[i];
+        gfx::DrawList& list = m_damage.panel(i);
+        list.setFillColor(Color::black());
+        list.setStrokeColor(Color::black());
+        drawPanel(list, slot);
+        const double frame[] { slot.frame.x, slot.frame.y, slot.frame.width, slot.frame.height };
+        for (double v : frame) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            wallKey = (wallKey ^ bits) * 0x100000001b3ull;
+        }
+        wallKey = (wallKey ^ static_cast<std::uint64_t>(slot.kind)) * 0x100000001b3ull;
+    }
+    drawTop(m_damage.top());
+    // Where the top layer blends over panels; a clip there could blend a
+    // step differently, so a change beneath repaints everything.
+    m_topInk.clear();
+    if (m_director.showAlertChrome())
+        WallPainter::alertBorderInk(m_bounds, m_topInk);
+    if (!m_warningHostKind && m_effects.overlayVisible && m_effects.overlayTitle)
+        m_topInk.push_back(WallPainter::scenarioOverlayInk(m_bounds, wallLook()));
+    m_damage.settle(canvas, wallKey, m_topInk);
+    m_frameDamage = m_damage.changed();
+
+    if (m_damage.repaintWhole()) {
+        drawBackground(canvas, rect);
+        for (std::size_t i = 0; i < m_slots.size(); ++i)
+            m_damage.panelPicture(i).replay(canvas);
+        m_damage.topPicture().replay(canvas);
+        return;
+    }
+    if (m_damage.repaint().empty())
+        return;
+    for (const auto& r : m_damage.repaint()) {
+        CanvasStateSaver saver(canvas);
+        canvas.clipToRect(r);
+        drawBackground(canvas, rect);
+    }
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (m_damage.touches(i))
+            m_damage.panelPicture(i).replay(canvas);
+    CanvasStateSaver saver(canvas);
+    m_repaintPath.clear();
+    for (const auto& r : m_damage.repaint())
+        m_repaintPath.appendRect(r);
+    canvas.clipToPath(m_repaintPath);
+    m_damage.topPicture().replay(canvas);
 }
 
 RenderContext AnimationEngine::makeContext(bool focused, bool showTitle, bool panelFillPrepainted) const

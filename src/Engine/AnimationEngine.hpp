@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/WallDamage.hpp"
 #include "Gfx/Canvas.hpp"
 #include "Layout/PanelSlot.hpp"
 #include "Scenarios/ScenarioDirector.hpp"
@@ -49,6 +50,14 @@ public:
 
     void tick(double delta);
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect);
+    // With damage tracking on, a canvas that keeps its pixels (see
+    // Canvas::pixelsToken) is repainted only where panels drew something
+    // else than last time; the picture is the same as a whole repaint.
+    // Whoever draws on that canvas besides the engine must turn it off.
+    void setDamageTracking(bool on) { m_damageTracking = on; }
+    bool damageTracking() const { return m_damageTracking; }
+    // What the last draw changed, for presenting only that.
+    const FrameDamage& frameDamage() const { return m_frameDamage; }
 
     // The layout for the current bounds, theme and seed.
     void regenerateLayout();
@@ -101,6 +110,11 @@ private:
     static ThemeKind drawStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random);
     void refreshEffects();
     std::uint64_t backgroundKey(const gfx::Rect& rect) const;
+    void drawWhole(gfx::Canvas& canvas, const gfx::Rect& rect);
+    void drawBackground(gfx::Canvas& canvas, const gfx::Rect& rect);
+    void drawDamaged(gfx::Canvas& canvas, const gfx::Rect& rect);
+    void drawPanel(gfx::Canvas& canvas, const PanelSlot& slot);
+    void drawTop(gfx::Canvas& canvas);
     // The slot's fill is part of the cached background this frame.
     bool fillPrepainted(const PanelSlot& slot) const;
 
@@ -125,10 +139,16 @@ private:
     TerminalChromeStyle m_terminalChrome = TerminalChromeStyle::filled;
     std::optional<WidgetKind> m_warningHostKind;
     bool m_wasInScenario = false;
+    bool m_hasTicked = false;
     const std::string m_defaultsKey = defaultsKeyValue;
 
     ScenarioEffects m_effects;
     WallPainter m_wall;
+    bool m_damageTracking = false;
+    WallDamage m_damage;
+    FrameDamage m_frameDamage;
+    std::vector<gfx::Rect> m_topInk; // kept to spare an allocation a frame
+    gfx::Path m_repaintPath;
 };
 
 } // namespace glimmer

@@ -58,6 +58,14 @@ public:
     }
     virtual void endCachedLayer() { }
 
+    // Nonzero when the canvas keeps its pixels from one frame to the next:
+    // equal tokens promise the pixels are those last drawn under that token,
+    // so a caller may repaint only what changed. A canvas that loses them
+    // (new size, new scale, new target) takes a new token.
+    virtual std::uint64_t pixelsToken() const { return 0; }
+    // The smallest rect covering `r` whose edges lie on device pixels.
+    virtual Rect pixelAligned(const Rect& r) { return r; }
+
     // One line's width and height.
     virtual Size measureText(std::string_view text, const Font& font) = 0;
     virtual FontMetrics metrics(const Font& font) = 0;

@@ -5,7 +5,8 @@
 namespace gfx {
 
 // The three system fonts of the wall. On Linux they come from fontconfig:
-// `sans-serif`, `monospace`, and the sans font with tabular figures.
+// Inter (DejaVu Sans where it is missing), DejaVu Sans Mono, and Inter with
+// tabular figures, so digits keep their places as numbers change.
 enum class FontFamily : std::uint8_t { system, monospaced, monospacedDigit };
 enum class FontWeight : std::uint8_t { regular, semibold, bold };
 

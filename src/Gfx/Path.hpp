@@ -2,6 +2,7 @@
 
 #include "Gfx/Geometry.hpp"
 
+#include <cstddef>
 #include <vector>
 
 namespace gfx {
@@ -21,6 +22,7 @@ public:
         Point c1; // curve control 1; (radius, unused) for arcs
         Point c2; // curve control 2; (start, end) angles in degrees for arcs
         bool clockwise = false;
+        friend bool operator==(const Element&, const Element&) = default;
     };
 
     Path() = default;
@@ -29,6 +31,8 @@ public:
     static Path roundedRect(const Rect& r, double xRadius, double yRadius);
 
     void clear();
+    // These elements in place of the path's own, keeping its storage.
+    void assign(const Element* first, std::size_t count) { m_elements.assign(first, first + count); }
     bool isEmpty() const { return m_elements.empty(); }
 
     void moveTo(Point p);

@@ -1,5 +1,7 @@
 #include "Gfx/RecordingCanvas.hpp"
 
+#include <algorithm>
+
 namespace gfx {
 
 namespace {
@@ -10,11 +12,51 @@ namespace {
             n += (ch & 0xC0) != 0x80;
         return n;
     }
+
+    // Greedy word wrap at `maxChars` code points a line; a word longer than
+    // a line is broken between characters, as the real backend does.
+    std::vector<std::string> wrapLines(std::string_view text, std::size_t maxChars)
+    {
+        std::vector<std::string> lines;
+        std::string line;
+        std::size_t lineChars = 0;
+        auto flush = [&] {
+            lines.push_back(line);
+            line.clear();
+            lineChars = 0;
+        };
+        std::size_t i = 0;
+        while (i < text.size()) {
+            std::size_t end = text.find(' ', i);
+            std::string_view word = text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
+            i = end == std::string_view::npos ? text.size() : end + 1;
+            std::size_t chars = codePoints(word);
+            if (lineChars > 0 && lineChars + 1 + chars > maxChars)
+                flush();
+            if (lineChars > 0) {
+                line.push_back(' ');
+                ++lineChars;
+            }
+            for (std::size_t b = 0; b < word.size();) {
+                std::size_t len = 1;
+                while (b + len < word.size() && (static_cast<unsigned char>(word[b + len]) & 0xC0) == 0x80)
+                    ++len;
+                if (lineChars >= maxChars)
+                    flush();
+                line.append(word.substr(b, len));
+                ++lineChars;
+                b += len;
+            }
+        }
+        if (!line.empty() || lines.empty())
+            flush();
+        return lines;
+    }
 }
 
 RecordingCanvas::Op RecordingCanvas::make(Kind k) const
 {
-    Op op { k, {}, {}, {}, {}, {}, TextAlign::left, 0, {}, m_state.transform };
+    Op op { k, {}, {}, {}, {}, {}, {}, TextAlign::left, 0, {}, m_state.transform };
     return op;
 }
 
@@ -112,6 +154,12 @@ void RecordingCanvas::drawText(std::string_view text, const Rect& in, const Font
     op.font = font;
     op.color = color;
     op.align = align;
+    // At least one, and bounded so odd rects and sizes stay well defined.
+    auto count = [](double n) { return n >= 1 ? static_cast<std::size_t>(std::min(n, 1e6)) : std::size_t { 1 }; };
+    op.lines = wrapLines(text, count(in.width / (0.6 * font.size)));
+    std::size_t whole = count(in.height / (1.2 * font.size));
+    if (op.lines.size() > whole)
+        op.lines.resize(whole);
     m_ops.push_back(std::move(op));
 }
 

@@ -32,6 +32,10 @@ public:
         Rect rect; // fillRect, clips, textInRect
         Point point; // text at a point; translate / scale amounts
         std::string text;
+        // Text in a rect: the lines that show, wrapped at the rect's width
+        // with the advance above. Only lines that fit whole show, but the
+        // first always does.
+        std::vector<std::string> lines;
         Font font;
         TextAlign align = TextAlign::left;
         double lineWidth = 0;

@@ -106,14 +106,16 @@ ShmImage::~ShmImage()
         shmdt(m_shm.shmaddr);
 }
 
-void ShmImage::put(Drawable drawable, GC gc)
+void ShmImage::put(Drawable drawable, GC gc) { put(drawable, gc, 0, 0, m_image->width, m_image->height, true); }
+
+void ShmImage::put(Drawable drawable, GC gc, int x, int y, int width, int height, bool notify)
 {
-    auto w = static_cast<unsigned>(m_image->width);
-    auto h = static_cast<unsigned>(m_image->height);
+    auto w = static_cast<unsigned>(width);
+    auto h = static_cast<unsigned>(height);
     if (m_shmAttached)
-        XShmPutImage(m_display, drawable, gc, m_image, 0, 0, 0, 0, w, h, True);
+        XShmPutImage(m_display, drawable, gc, m_image, x, y, x, y, w, h, notify ? True : False);
     else
-        XPutImage(m_display, drawable, gc, m_image, 0, 0, 0, 0, w, h);
+        XPutImage(m_display, drawable, gc, m_image, x, y, x, y, w, h);
 }
 
 } // namespace glimmer

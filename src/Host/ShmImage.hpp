@@ -32,6 +32,9 @@ public:
     // after this returns, so the caller must not draw again before the
     // ShmCompletion event that `put` asks for.
     void put(Drawable drawable, GC gc);
+    // Sends one rectangle of it, in pixels from the top-left, to the same
+    // place; only a put with `notify` asks for the completion event.
+    void put(Drawable drawable, GC gc, int x, int y, int width, int height, bool notify);
 
 private:
     ShmImage(Display* display);

@@ -4,6 +4,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -87,6 +88,9 @@ bool X11Host::open()
     gfx::Rect frame { 0, 0, m_width / m_scale, m_height / m_scale };
     AnimationEngine::Overrides overrides { m_options.theme, m_options.seed };
     m_view = std::make_unique<GlimmerdeckView>(frame, preview, m_clock, m_random, m_settings, nullptr, overrides);
+    // The frame counter draws over the wall, which repainting only what
+    // changed would then blend again and again.
+    m_view->engine().setDamageTracking(!m_options.fps);
     int width = m_width;
     int height = m_height;
     m_width = m_height = 0;
@@ -118,7 +122,7 @@ bool X11Host::openTarget(const HostSetup::Target& target)
     m_height = attributes.height;
     // Only structure events: the window belongs to someone else, and its
     // input stays theirs.
-    XSelectInput(m_display, m_window, StructureNotifyMask);
+    XSelectInput(m_display, m_window, StructureNotifyMask | ExposureMask);
     return true;
 }
 
@@ -131,7 +135,7 @@ bool X11Host::makeOwnWindow()
     m_height = ownWindowHeight;
     XSetWindowAttributes attributes {};
     attributes.background_pixel = BlackPixel(m_display, screen);
-    attributes.event_mask = KeyPressMask | StructureNotifyMask;
+    attributes.event_mask = KeyPressMask | StructureNotifyMask | ExposureMask;
     m_window = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, ownWindowWidth, ownWindowHeight, 0,
         m_depth, InputOutput, m_visual, CWBackPixel | CWEventMask, &attributes);
     m_ownWindow = true;
@@ -152,6 +156,7 @@ bool X11Host::resize(int width, int height)
     m_surface.reset();
     m_image.reset();
     m_putPending = false;
+    m_putWhole = true;
     m_width = width;
     m_height = height;
 
@@ -180,6 +185,12 @@ void X11Host::handleEvent(const XEvent& event)
         return;
     }
     switch (event.type) {
+    case Expose:
+        // The server lost what the window showed; only the whole image
+        // brings it back.
+        if (event.xexpose.window == m_window)
+            m_putWhole = true;
+        break;
     case ConfigureNotify:
         if (event.xconfigure.window == m_window) {
             m_pendingWidth = event.xconfigure.width;
@@ -230,11 +241,34 @@ void X11Host::frame()
         m_fps.draw(*m_canvas, m_view->bounds());
     m_canvas->endFrame();
     m_surface->flush();
-    m_image->put(m_window, m_gc);
-    m_putPending = m_image->usesShm();
+    present();
     XFlush(m_display);
     m_view->clearNeedsDisplay();
     m_fps.frameDone(start, m_clock.now());
+}
+
+void X11Host::present()
+{
+    const FrameDamage& damage = m_view->engine().frameDamage();
+    if (m_putWhole || damage.whole || !m_view->engine().damageTracking()) {
+        m_image->put(m_window, m_gc);
+        m_putWhole = false;
+        m_putPending = m_image->usesShm();
+        return;
+    }
+    // Only the panels that changed go to the server; the completion event
+    // comes with the last of them.
+    const double heightPoints = m_view->bounds().height;
+    for (std::size_t i = 0; i < damage.rects.size(); ++i) {
+        const gfx::Rect& r = damage.rects[i];
+        int x0 = std::max(0, static_cast<int>(std::floor(r.minX() * m_scale)));
+        int y0 = std::max(0, static_cast<int>(std::floor((heightPoints - r.maxY()) * m_scale)));
+        int x1 = std::min(m_width, static_cast<int>(std::ceil(r.maxX() * m_scale)));
+        int y1 = std::min(m_height, static_cast<int>(std::ceil((heightPoints - r.minY()) * m_scale)));
+        if (x1 > x0 && y1 > y0)
+            m_image->put(m_window, m_gc, x0, y0, x1 - x0, y1 - y0, i + 1 == damage.rects.size());
+    }
+    m_putPending = m_image->usesShm() && !damage.rects.empty();
 }
 
 int X11Host::run()

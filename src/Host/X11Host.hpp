@@ -42,6 +42,8 @@ private:
     bool resize(int width, int height);
     void handleEvent(const XEvent& event);
     void frame();
+    // Sends what the frame changed, or all of it when the window needs it.
+    void present();
 
     Options m_options;
     HostRun m_run;
@@ -62,6 +64,7 @@ private:
     std::optional<double> m_dpi;
     double m_scale = 1; // pixels per point
     bool m_putPending = false;
+    bool m_putWhole = true; // the window does not show the image yet
 
     std::unique_ptr<ShmImage> m_image;
     std::unique_ptr<gfx::ImageSurface> m_surface;

@@ -170,9 +170,8 @@ void ScenarioDirector::tickScenario(double delta)
         before += durations[static_cast<std::size_t>(i)];
     run.progress = std::min((before + run.beatElapsed) / total, 1.0);
 
-    double r = run.beatElapsed / std::max(durations[2], 0.01);
     int pct = wholePercent(std::min(run.beatElapsed / std::max(d, 0.01), 1.0));
-    bool late = r >= lateResolutionShare;
+    bool late = isLateResolution(run.beatElapsed, durations[2]);
 
     switch (run.beat) {
     case ScenarioBeat::rising:

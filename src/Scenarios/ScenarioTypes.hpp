@@ -23,6 +23,12 @@ inline constexpr double lateResolutionShare = 0.88;
 // A story singles out one of this many bars.
 inline constexpr int affectedBarSlots = 18;
 
+// The resolution beat's late part (from 88 % on), when the banner says
+// "STABILIZING" and the urgency drops to elevated. Decided from the same
+// whole percentage the banner prints, so a frame never reads
+// "CRITICAL — REPAIR 88%".
+bool isLateResolution(double beatElapsed, double resolutionDuration);
+
 struct ScenarioDefinition {
     std::string id;
     std::string title;

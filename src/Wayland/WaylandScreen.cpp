@@ -2,7 +2,9 @@
 
 #include "Wayland/WaylandOutput.hpp"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <fractional-scale-v1-client.h>
 #include <viewporter-client.h>
 #include <wayland-client.h>
@@ -189,12 +191,35 @@ bool WaylandScreen::allocate()
         AnimationEngine::Overrides overrides { o.theme, o.seed };
         m_view = std::make_unique<GlimmerdeckView>(
             bounds, o.preview, m_shared.clock, m_shared.random, m_shared.settings, nullptr, overrides);
+        // The frame counter draws over the wall, which repainting only what
+        // changed would then blend again and again.
+        m_view->engine().setDamageTracking(!o.fps);
         m_view->startAnimation();
     } else {
         // Laid out again on the next accepted frame.
         m_view->setBounds(bounds);
     }
     return true;
+}
+
+void WaylandScreen::damage(const ShmBuffer& buffer)
+{
+    // The compositor takes only what changed since the frame it shows; each
+    // buffer was brought up to date however old its own pixels were.
+    const FrameDamage& d = m_view->engine().frameDamage();
+    if (d.whole || !m_view->engine().damageTracking()) {
+        wl_surface_damage_buffer(m_surface, 0, 0, buffer.width(), buffer.height());
+        return;
+    }
+    const double heightPoints = m_view->bounds().height, scale = m_pixelsPerPoint;
+    for (const gfx::Rect& r : d.rects) {
+        int x0 = std::max(0, static_cast<int>(std::floor(r.minX() * scale)));
+        int y0 = std::max(0, static_cast<int>(std::floor((heightPoints - r.maxY()) * scale)));
+        int x1 = std::min(buffer.width(), static_cast<int>(std::ceil(r.maxX() * scale)));
+        int y1 = std::min(buffer.height(), static_cast<int>(std::ceil((heightPoints - r.minY()) * scale)));
+        if (x1 > x0 && y1 > y0)
+            wl_surface_damage_buffer(m_surface, x0, y0, x1 - x0, y1 - y0);
+    }
 }
 
 void WaylandScreen::frame(double now)
@@ -230,7 +255,7 @@ void WaylandScreen::frame(double now)
 
     static const wl_callback_listener listener { .done = &WaylandScreen::frameDone };
     wl_surface_attach(m_surface, buffer->attach(), 0, 0);
-    wl_surface_damage_buffer(m_surface, 0, 0, buffer->width(), buffer->height());
+    damage(*buffer);
     m_frameCallback = wl_surface_frame(m_surface);
     wl_callback_add_listener(m_frameCallback, &listener, this);
     wl_surface_commit(m_surface);

@@ -69,6 +69,8 @@ private:
     void makeLayerSurface();
     void makeToplevel();
     bool allocate();
+    // Tells the compositor which parts of `buffer` this frame changed.
+    void damage(const ShmBuffer& buffer);
 
     static void layerConfigure(
         void* data, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t width, std::uint32_t height);

@@ -138,6 +138,13 @@ void ArraysWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCon
         return;
 
     gfx::Font font = DrawUtil::labelFont(theme, c.isPreview ? 12 : 15);
+    // The rows share one size, fitted to the longest so none runs into the
+    // next panel; it is measured again only when that text changes.
+    std::size_t longest = 0;
+    for (std::size_t k = 1; k < m_rows.size(); ++k)
+        if (m_texts[k].size() > m_texts[longest].size())
+            longest = k;
+    font = m_textFit.fit(canvas, m_texts[longest], font, r.width - 16, 8).font;
     double pitch = h / static_cast<double>(m_rows.size());
     double thickness = std::min(std::max(0.18 * pitch, 3.0), 8.0);
     gfx::Color textColor = DrawUtil::panelUrgency(kind(), c) == UrgencyLevel::critical ? theme.danger : theme.primary;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Widgets/FittedText.hpp"
 #include "Widgets/WidgetRendering.hpp"
 
 #include <string>
@@ -54,6 +55,7 @@ private:
     // Each row's "NAME  IDENTIFIER", rewritten in place when its identifier
     // changes.
     std::vector<std::string> m_texts;
+    FittedText m_textFit;
     std::string m_title;
 };
 

@@ -1,7 +1,11 @@
 #include "Widgets/DrawUtil.hpp"
 
+#include "Widgets/FittedText.hpp"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +41,10 @@ namespace {
     }
 
     Color normalised(Color c) { return c.converted().value_or(Color::white()); }
+
+    constexpr double minLabelSize = 8; // points
+
+    double labelSize(double size) { return std::max(std::isfinite(size) ? size : 12, minLabelSize); }
 }
 
 ScratchPath::ScratchPath()
@@ -57,9 +65,17 @@ void label(Canvas& canvas, std::string_view text, const Rect& in, const ThemePal
 {
     if (text.empty() || !(in.width > 1) || !(in.height > 1))
         return;
-    double s = std::isfinite(size) ? size : 12;
-    s = std::max(s, 8.0);
-    canvas.drawText(text, in, labelFont(theme, s), normalised(color.value_or(theme.mutedText)));
+    gfx::Font font = labelFont(theme, labelSize(size));
+    // Labels are one line by design; one wider than its rect steps down to
+    // fit rather than wrap away its end, and wraps only past the floor.
+    // The fits of the frame's labels stay in a small table, so a steady
+    // label is measured once, not every frame.
+    thread_local std::array<FittedText, 256> fits;
+    std::size_t slot = (std::hash<std::string_view> {}(text) ^ std::hash<double> {}(in.width)
+                           ^ (static_cast<std::size_t>(font.family) << 3))
+        % fits.size();
+    const FittedText::Fit& fit = fits[slot].fit(canvas, text, font, in.width, minLabelSize);
+    canvas.drawText(text, in, fit.font, normalised(color.value_or(theme.mutedText)));
 }
 
 Color drawColor(Color c, const ThemePalette* theme)

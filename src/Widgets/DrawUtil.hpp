@@ -27,8 +27,9 @@ private:
     gfx::Path& m_path;
 };
 
-// One line (or a few, wrapped) of theme-styled text from the rect's top-left.
-// Sizes that are not numbers draw at 12, and nothing is drawn below 8 points.
+// One line of theme-styled text from the rect's top-left. Sizes that are not
+// numbers draw at 12; a text wider than the rect steps its size down to fit,
+// but never below 8 points, and past that wraps, showing the lines that fit.
 void label(gfx::Canvas& canvas, std::string_view text, const gfx::Rect& in, const ThemePalette& theme, double size,
     std::optional<gfx::Color> color = std::nullopt);
 

@@ -119,10 +119,12 @@ void RadarWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCont
     m_path.lineTo({ cx, cy + radius });
     canvas.stroke(m_path);
 
+    // The sweep turns clockwise, so the afterglow lies on the
+    // counter-clockwise side of the beam, over what it has just swept.
     double degrees = m_angle * 180 / std::numbers::pi;
     m_path.clear();
     m_path.moveTo(centre);
-    m_path.arc(centre, radius, degrees - 35, degrees);
+    m_path.arc(centre, radius, degrees, degrees + 35);
     m_path.close();
     canvas.setFillColor(accent.withAlpha(0.22));
     canvas.fill(m_path);

@@ -128,6 +128,9 @@ void StatusGridWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Rende
     bool codes = m_mode == NodeLabelMode::nodeCodes;
     double size = c.isPreview ? (codes ? 12 : 10) : (codes ? 14 : 12);
     gfx::Font font = DrawUtil::labelFont(theme, std::max(size, 8.0));
+    // Caps stay inside a pill no taller than the size; wider labels step
+    // down to the pill's width below.
+    font.size = std::max(std::min(font.size, ch - 2), minLabelSize);
     std::string_view fault = faultWord(m_mode);
     gfx::Color brightText = DrawUtil::drawColor(theme.background);
     gfx::Color dimText = DrawUtil::drawColor(theme.mutedText);
@@ -148,9 +151,17 @@ void StatusGridWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const Rende
             canvas.setFillColor(fill);
             canvas.fill(m_path);
 
-            gfx::Size extent = canvas.measureText(cell.label, font);
-            canvas.drawText(cell.label, gfx::Point { pill.midX() - extent.width / 2, pill.midY() - extent.height / 2 },
-                font, faulted || cell.lit ? brightText : dimText);
+            const FittedText::Fit& fit
+                = m_labelFits[index].fit(canvas, cell.label, font, pill.width - 2 * labelPadding, minLabelSize);
+            gfx::Point at { pill.midX() - fit.extent.width / 2, pill.midY() - fit.extent.height / 2 };
+            gfx::Color ink = faulted || cell.lit ? brightText : dimText;
+            if (fit.fits) {
+                canvas.drawText(cell.label, at, fit.font, ink);
+            } else {
+                gfx::CanvasStateSaver saved(canvas);
+                canvas.clipToRect(pill);
+                canvas.drawText(cell.label, at, fit.font, ink);
+            }
         }
     }
 }

@@ -2,8 +2,10 @@
 
 #include "Gfx/Path.hpp"
 #include "Text/NodeLabelMode.hpp"
+#include "Widgets/FittedText.hpp"
 #include "Widgets/WidgetRendering.hpp"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,10 @@ public:
     static constexpr int columns = 5;
     static constexpr int rows = 4;
     static constexpr int cellCount = columns * rows;
+    // A label too wide for its pill steps down to this size, then is cut at
+    // the pill's edge rather than run into its neighbour.
+    static constexpr double minLabelSize = 7; // points
+    static constexpr double labelPadding = 2; // points each side inside a pill
 
     explicit StatusGridWidget(RandomSource& random);
 
@@ -50,6 +56,7 @@ private:
     NodeLabelMode m_mode = NodeLabelMode::nodeCodes;
     gfx::Path m_path;
     std::string m_title;
+    std::array<FittedText, cellCount> m_labelFits;
 };
 
 } // namespace glimmer

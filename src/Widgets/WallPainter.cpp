@@ -104,16 +104,40 @@ void WallPainter::drawWarningInPanel(
     DrawUtil::label(canvas, statusPhrase, { x, r.minY() + 14, w, 16 }, t, header, t.background.withAlpha(0.7));
 }
 
+void WallPainter::alertBorderInk(const Rect& bounds, std::vector<Rect>& out)
+{
+    // The stroke runs 0.5 to 3.5 points in from each edge; 5 leaves room
+    // for antialiasing.
+    Rect b = bounds.standardized();
+    const double band = 5;
+    out.push_back({ b.minX(), b.minY(), b.width, band });
+    out.push_back({ b.minX(), b.maxY() - band, b.width, band });
+    out.push_back({ b.minX(), b.minY(), band, b.height });
+    out.push_back({ b.maxX() - band, b.minY(), band, b.height });
+}
+
+Rect WallPainter::scenarioOverlayBox(const Rect& r0, const WallLook& look)
+{
+    Rect r = r0.standardized();
+    double w = std::min(look.isPreview ? 280.0 : 520.0, 0.55 * r.width);
+    double h = look.isPreview ? 52 : 78;
+    return { r.midX() - w / 2, r.maxY() - (look.isPreview ? 70 : 110), w, h };
+}
+
+Rect WallPainter::scenarioOverlayInk(const Rect& r, const WallLook& look)
+{
+    // The brackets sit 4 points out with strokes of 1.2; a point more for
+    // antialiasing.
+    return scenarioOverlayBox(r, look).inset(-6, -6);
+}
+
 void WallPainter::drawScenarioOverlay(
     Canvas& canvas, const Rect& r0, const ScenarioEffects& effects, const WallLook& look)
 {
     if (!effects.overlayVisible || !effects.overlayTitle)
         return;
-    Rect r = r0.standardized();
     const ThemePalette& t = look.theme;
-    double w = std::min(look.isPreview ? 280.0 : 520.0, 0.55 * r.width);
-    double h = look.isPreview ? 52 : 78;
-    Rect box { r.midX() - w / 2, r.maxY() - (look.isPreview ? 70 : 110), w, h };
+    Rect box = scenarioOverlayBox(r0, look);
 
     Color fill = effects.overlayFlash ? t.danger.withAlpha(0.92) : t.urgencyColor(look.urgency).withAlpha(0.82);
     Path& p = m_overlayPath;

@@ -8,6 +8,7 @@
 #include "Widgets/TerminalChromeStyle.hpp"
 
 #include <string_view>
+#include <vector>
 
 namespace glimmer {
 
@@ -34,8 +35,14 @@ public:
         const WallLook& look, std::string_view statusPhrase);
     void drawScenarioOverlay(
         gfx::Canvas& canvas, const gfx::Rect& r, const ScenarioEffects& effects, const WallLook& look);
+    // The four strips the alert border may ink, appended to `out`.
+    static void alertBorderInk(const gfx::Rect& bounds, std::vector<gfx::Rect>& out);
+    // Everything the overlay box may ink, its brackets and strokes included.
+    static gfx::Rect scenarioOverlayInk(const gfx::Rect& r, const WallLook& look);
 
 private:
+    static gfx::Rect scenarioOverlayBox(const gfx::Rect& r, const WallLook& look);
+
     // The alert border and the warning boxes reuse one path's storage.
     gfx::Path m_overlayPath;
     // The grid is the same every frame until the bounds change.

@@ -71,6 +71,33 @@ TEST(AnimationEngine, TickAdvancesTheClocks)
     EXPECT_EQ(engine.scenarioUrgency(), UrgencyLevel::nominal);
 }
 
+// A story asked for before the first frame starts with the wall: the first
+// layout is made around it, so a story that focuses the banner shows its
+// strip from the first frame. A story that starts later leaves the layout be.
+TEST(AnimationEngine, AStoryOnTheFirstFrameGetsItsLayout)
+{
+    auto hasBanner = [](const AnimationEngine& e) {
+        for (const auto& slot : e.slots())
+            if (slot.kind == WidgetKind::banner)
+                return true;
+        return false;
+    };
+    for (bool first : { true, false }) {
+        RandomSource random(5);
+        MemorySettingsStore settings;
+        AnimationEngine engine(false, random, settings, nullptr, { ThemeKind::cyanHUD, 92 });
+        engine.setBounds({ 0, 0, 1920, 1080 });
+        engine.regenerateLayout();
+        ASSERT_FALSE(hasBanner(engine));
+        if (!first)
+            engine.tick(1.0 / 30);
+        ASSERT_TRUE(engine.director().startStory("SystemAlertRepair"));
+        engine.tick(1.0 / 30);
+        ASSERT_FALSE(engine.director().isAmbient());
+        EXPECT_EQ(hasBanner(engine), first);
+    }
+}
+
 TEST(AnimationEngine, LayoutSeedWrapsOnTimedRelayout)
 {
     RandomSource random(3);

@@ -158,6 +158,35 @@ TEST(WarningInPanel, NoTitleLeavesThePanelEmpty)
     EXPECT_EQ(canvas.opsOf(Kind::textInRect).size(), 3u); // no detail line
 }
 
+// The warning box's texts stay on one whole line: a title wider than the
+// host steps its size down rather than wrap and lose its end.
+TEST(WarningInPanel, LongTextsShrinkToOneLine)
+{
+    struct Case {
+        bool preview;
+        double width, height;
+        const char* title;
+        const char* detail;
+    } cases[] = {
+        { false, 260, 208, "SENSOR DESYNC ZONE 99", "AUTO-REPAIR ARMED" },
+        { false, 170, 200, "CRITICAL \u2014 AUTO-REPAIR", "REROUTING PWR BUS 76%" },
+        { true, 150, 100, "CRITICAL \u2014 AUTO-REPAIR", "REROUTING PWR BUS 76%" },
+    };
+    for (const auto& c : cases) {
+        Fixture f(c.preview);
+        RecordingCanvas canvas;
+        f.engine.drawWarningInPanel(canvas, { 0, 0, c.width, c.height }, overlay(c.title, c.detail, true, false));
+        auto labels = canvas.opsOf(Kind::textInRect);
+        ASSERT_EQ(labels.size(), 4u);
+        for (const auto& l : labels) {
+            ASSERT_EQ(l.lines.size(), 1u) << l.text << " in " << c.width;
+            EXPECT_EQ(l.lines[0], l.text);
+            EXPECT_GE(l.font.size, 8);
+        }
+        EXPECT_LT(labels[1].font.size, c.preview ? 13 : 22) << c.width;
+    }
+}
+
 TEST(ScenarioOverlay, BoxSizeAndPlace)
 {
     struct Case {

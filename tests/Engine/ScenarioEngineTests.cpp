@@ -76,6 +76,10 @@ TEST(ScenarioEngine, UrgencyFollowsTheBeats)
         { { 4, 1 }, UrgencyLevel::critical },
         { { 4, 8, 8.7 }, UrgencyLevel::critical },
         { { 4, 8, 8.8 }, UrgencyLevel::elevated },
+        // Where the banner first prints 88 % it reads STABILIZING, and the
+        // urgency turns with it.
+        { { 4, 8, 8.8 - 5e-11 }, UrgencyLevel::elevated },
+        { { 4, 8, 8.8 - 2e-9 }, UrgencyLevel::critical },
         { { 4, 8, 10, 1 }, UrgencyLevel::resolved },
         { { 4, 8, 10, 4 }, UrgencyLevel::nominal },
     };
@@ -87,6 +91,9 @@ TEST(ScenarioEngine, UrgencyFollowsTheBeats)
         for (double s : c.steps)
             run.engine.tick(s);
         EXPECT_EQ(run.engine.scenarioUrgency(), c.urgency) << c.steps.size();
+        if (c.urgency == UrgencyLevel::elevated && c.steps.size() == 3) {
+            EXPECT_TRUE(run.engine.director().bannerText()->starts_with("STABILIZING"));
+        }
     }
 }
 

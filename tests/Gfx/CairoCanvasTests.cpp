@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 using namespace gfx;
@@ -132,6 +133,37 @@ TEST(CairoCanvas, TextInARectWrapsAtItsWidthAndIsClipped)
     EXPECT_LT(b3, 30);
 }
 
+// A wrapped text shows only the lines that fit whole: a rect one and a half
+// lines high shows exactly what a rect of one line shows, never the cut tops
+// of the second line. A rect lower than one line still shows the first.
+TEST(CairoCanvas, TextInARectShowsOnlyWholeLines)
+{
+    const char* text = "ALPHA BRAVO CHARLIE";
+    const Font font = Font::system(12);
+    auto render = [&](double lines) {
+        auto p = std::make_unique<PixelCanvas>(100, 100);
+        double height = lines * p->canvas.metrics(font).lineHeight;
+        p->canvas.drawText(text, Rect { 0, 90 - height, 60, height }, font, Color::white());
+        p->image.flush();
+        return p;
+    };
+    auto inkIn = [](PixelCanvas& p) {
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                n += p.at(x, y) != 0;
+        return n;
+    };
+    auto one = render(1.02), oneAndAHalf = render(1.5), two = render(2.02), part = render(0.6);
+    ASSERT_GT(inkIn(*one), 0);
+    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(one->image.surface()),
+                  cairo_image_surface_get_data(oneAndAHalf->image.surface()),
+                  static_cast<std::size_t>(one->image.stride()) * 100),
+        0);
+    EXPECT_GT(inkIn(*two), inkIn(*one) * 3 / 2);
+    EXPECT_GT(inkIn(*part), 0);
+}
+
 TEST(CairoCanvas, MeasuresOneLine)
 {
     PixelCanvas p(10, 10);
@@ -161,6 +193,7 @@ TEST(TextRenderer, FastPathMatchesPangoPixelForPixel)
         { "AVATAR Wave -> Tty {x}", Font::system(13.5, FontWeight::semibold), TextAlign::left, { 0.25, 10, 250, 30 } },
         { "0123456789", Font::monospacedDigit(17, FontWeight::bold), TextAlign::right, { 10, 5, 200, 30 } },
         { "CENTRED LABEL", Font::system(12, FontWeight::bold), TextAlign::center, { 7.5, 3, 201, 25 } },
+        { "AUTO-REPAIR (X)", Font::system(14, FontWeight::semibold), TextAlign::left, { 2, 4, 220, 24 } },
         { "Short", Font::system(12), TextAlign::center, { 8, 6, 120, 8 } }, // clipped vertically
     };
     for (const auto& c : cases) {

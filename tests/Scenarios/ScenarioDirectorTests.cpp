@@ -218,6 +218,10 @@ TEST(ScenarioDirector, BannerTurnsAtEightyEightPercentOfTheRepair)
         { 0.001, "CRITICAL \u2014 REPAIR 0%", "CRITICAL", true },
         { 8.7, "CRITICAL \u2014 REPAIR 87%", "CRITICAL", true },
         { 8.8, "STABILIZING 88%", "REPAIRING", false },
+        // A hair short of 8.8 s already prints 88 %, so it must already say
+        // STABILIZING: the words and the number come from one value.
+        { 8.8 - 5e-11, "STABILIZING 88%", "REPAIRING", false },
+        { 8.8 - 2e-9, "CRITICAL \u2014 REPAIR 87%", "CRITICAL", true },
         { 9.99, "STABILIZING 99%", "REPAIRING", false },
     };
     for (const auto& c : cases) {

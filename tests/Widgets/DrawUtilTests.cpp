@@ -60,6 +60,31 @@ TEST(DrawUtilLabel, SizeFontAndColourRules)
     EXPECT_EQ(c.ops()[1].align, gfx::TextAlign::left);
 }
 
+// A label is one line: one wider than its rect steps down half a point at a
+// time to fit, but not below 8 points; past that it wraps, and the recording
+// canvas shows which lines a reader sees. 0.6 em a character.
+TEST(DrawUtilLabel, WideTextStepsDownToFitThenWraps)
+{
+    struct Case {
+        double width;
+        double size;
+        std::vector<std::string> lines;
+    } cases[] = {
+        { 200, 14, { "DATASTREAM REPAIRING" } }, // 20 × 8.4 = 168: fits
+        { 150, 12.5, { "DATASTREAM REPAIRING" } }, // 20 × 7.5 = 150
+        { 130, 10.5, { "DATASTREAM REPAIRING" } }, { 96, 8, { "DATASTREAM REPAIRING" } }, // the floor, exactly
+        { 80, 8, { "DATASTREAM" } }, // past the floor: wraps, one whole line shows
+    };
+    for (const auto& k : cases) {
+        RecordingCanvas c;
+        DrawUtil::label(c, "DATASTREAM REPAIRING", Rect { 0, 0, k.width, 16 }, lcars, 14);
+        ASSERT_EQ(c.ops().size(), 1u);
+        EXPECT_DOUBLE_EQ(c.ops()[0].font.size, k.size) << k.width;
+        EXPECT_EQ(c.ops()[0].lines, k.lines) << k.width;
+        EXPECT_EQ(c.ops()[0].rect, (Rect { 0, 0, k.width, 16 }));
+    }
+}
+
 TEST(DrawUtilDrawColor, PhosphorTintByLuminance)
 {
     expectColor(DrawUtil::drawColor(Color::white(), &phosphor), 0.22, 0.98, 0.3, 1);

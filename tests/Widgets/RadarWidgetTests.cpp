@@ -224,8 +224,8 @@ TEST_F(RadarTest, ScopeGeometryAndTitle)
     ASSERT_EQ(wedge.elements.size(), 3u);
     EXPECT_EQ(wedge.elements[1].op, gfx::Path::Op::arc);
     EXPECT_EQ(wedge.elements[1].c1.x, 100);
-    EXPECT_NEAR(wedge.elements[1].c2.x, 55, 1e-9);
-    EXPECT_NEAR(wedge.elements[1].c2.y, 90, 1e-9);
+    EXPECT_NEAR(wedge.elements[1].c2.x, 90, 1e-9);
+    EXPECT_NEAR(wedge.elements[1].c2.y, 125, 1e-9);
     EXPECT_FALSE(wedge.elements[1].clockwise);
 
     // Without a title the scope grows and recentres.
@@ -234,4 +234,28 @@ TEST_F(RadarTest, ScopeGeometryAndTitle)
     plain.showTitle = false;
     w.draw(canvas, r, plain);
     EXPECT_EQ(canvas.opsOf(RecordingCanvas::Kind::stroke)[2].elements[0].p, (gfx::Point { 406, 164 }));
+}
+
+// The shaded wedge is an afterglow: it covers the ground the clockwise beam
+// has just swept, never the ground ahead of it.
+TEST_F(RadarTest, WedgeTrailsTheSweep)
+{
+    for (double start : { 1.0, 0.02, 4.5 }) {
+        RadarWidget w(random);
+        w.setSweep(start, { Blip { 0, 0.5, 0.8 } });
+        w.update(0.05, context(ambient));
+        RecordingCanvas canvas;
+        w.draw(canvas, { 0, 0, 300, 300 }, context(ambient));
+        auto arc = canvas.opsOf(RecordingCanvas::Kind::fill)[0].elements[1];
+        ASSERT_EQ(arc.op, gfx::Path::Op::arc);
+        ASSERT_FALSE(arc.clockwise);
+        auto inWedge = [&](double radians) {
+            double offset = std::fmod(radians * 180 / std::numbers::pi - arc.c2.x + 720, 360);
+            return offset > 1e-9 && offset < arc.c2.y - arc.c2.x;
+        };
+        EXPECT_NEAR(arc.c2.x, w.angle() * 180 / std::numbers::pi, 1e-9) << start;
+        EXPECT_NEAR(arc.c2.y - arc.c2.x, 35, 1e-9) << start;
+        EXPECT_TRUE(inWedge(w.lastAngle())) << start; // where the beam just was
+        EXPECT_FALSE(inWedge(w.angle() - 0.1)) << start; // where it goes next
+    }
 }

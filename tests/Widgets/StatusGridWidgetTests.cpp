@@ -231,3 +231,64 @@ TEST_F(StatusGridTest, PillGeometryAndFonts)
         EXPECT_EQ(canvas.opsOf(RecordingCanvas::Kind::textInRect)[0].font.size, row.preview ? 11 : 14);
     }
 }
+
+// A label wider than its pill steps down half a point at a time until it
+// fits, but not below 7 points; past that it is cut at the pill's edge, so
+// neighbouring labels never run into each other. The recording canvas
+// measures 0.6 em a character: "IRQ0D" at 12 points is 36 wide.
+TEST_F(StatusGridTest, WideLabelsStepDownToFitTheirPills)
+{
+    struct Row {
+        double room; // pill width less 2 points each side
+        double size;
+        bool clipped;
+    } rows[] = {
+        { 60, 12, false }, // fits as it is
+        { 36, 12, false }, // fits exactly
+        { 30, 10, false }, // 5 × 0.6 × 10 = 30
+        { 25, 8, false }, // 8.33 steps down to the half point below
+        { 21, 7, false }, // the floor, and it fits
+        { 15, 7, true }, // the floor is still too wide: cut at the pill
+    };
+    for (const auto& row : rows) {
+        StatusGridWidget w(random);
+        w.setCells(NodeLabelMode::irq, grid("IRQ0D", true));
+        RenderContext c = context(ambient);
+        c.showTitle = false;
+        // Area = r inset by (6, 10); pills are a fifth of it less 2 points.
+        double cw = row.room + 6;
+        gfx::Rect r { 0, 0, 5 * cw + 12, 100 };
+        RecordingCanvas canvas;
+        for (int frame = 0; frame < 2; ++frame) {
+            canvas.clear();
+            w.draw(canvas, r, c);
+            auto texts = canvas.opsOf(RecordingCanvas::Kind::text);
+            ASSERT_EQ(texts.size(), 20u);
+            EXPECT_DOUBLE_EQ(texts[0].font.size, row.size) << row.room;
+            EXPECT_EQ(canvas.opsOf(RecordingCanvas::Kind::clipRect).size(), row.clipped ? 20u : 0u) << row.room;
+            for (int i = 0; i < 5; ++i) {
+                const auto& t = texts[static_cast<std::size_t>(i)];
+                double pillLeft = 6 + i * cw + 1, pillRight = pillLeft + cw - 2;
+                double width = 0.6 * t.font.size * 5;
+                if (!row.clipped) {
+                    EXPECT_GE(t.point.x, pillLeft + 2 - 1e-9) << row.room;
+                    EXPECT_LE(t.point.x + width, pillRight - 2 + 1e-9) << row.room;
+                }
+                EXPECT_NEAR(t.point.x + width / 2, (pillLeft + pillRight) / 2, 1e-9);
+            }
+        }
+    }
+}
+
+// A label never grows taller than its pill, so rows of a low panel keep
+// their labels apart too.
+TEST_F(StatusGridTest, LabelsInLowPillsShrinkToThePillHeight)
+{
+    StatusGridWidget w(random);
+    w.setCells(NodeLabelMode::nodeCodes, grid("N1", true));
+    RenderContext c = context(ambient);
+    c.showTitle = false;
+    RecordingCanvas canvas;
+    w.draw(canvas, { 0, 0, 400, 60 }, c); // rows of 10, pills of 8
+    EXPECT_DOUBLE_EQ(canvas.opsOf(RecordingCanvas::Kind::text)[0].font.size, 8);
+}

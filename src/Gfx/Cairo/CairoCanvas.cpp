@@ -3,6 +3,7 @@
 #include "Gfx/Cairo/TextRenderer.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cairo.h>
 #include <cmath>
 
@@ -26,12 +27,19 @@ namespace {
     }
 
     void setSource(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+    std::uint64_t newPixelsToken()
+    {
+        static std::atomic<std::uint64_t> next { 1 };
+        return next++;
+    }
 }
 
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
     : m_cr(cairo_create(surface))
     , m_target(surface)
     , m_text(text)
+    , m_pixelsToken(newPixelsToken())
 {
     m_stack.reserve(32);
 }
@@ -135,6 +143,8 @@ void CairoCanvas::beginFrame(double heightPoints, double scale)
         m_mainCr = nullptr;
         m_layerKey = 0;
     }
+    if (heightPoints != m_heightPoints || scale != m_scale)
+        m_pixelsToken = newPixelsToken();
     m_heightPoints = heightPoints;
     m_scale = scale;
     // Drop whatever an unbalanced frame left behind.
@@ -152,6 +162,18 @@ void CairoCanvas::beginFrame(double heightPoints, double scale)
 }
 
 void CairoCanvas::endFrame() { m_text.endFrame(); }
+
+Rect CairoCanvas::pixelAligned(const Rect& r)
+{
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(m_cr, &x0, &y0);
+    cairo_user_to_device(m_cr, &x1, &y1);
+    double left = std::floor(std::min(x0, x1)), right = std::ceil(std::max(x0, x1));
+    double top = std::floor(std::min(y0, y1)), bottom = std::ceil(std::max(y0, y1));
+    cairo_device_to_user(m_cr, &left, &top);
+    cairo_device_to_user(m_cr, &right, &bottom);
+    return Rect { std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top) };
+}
 
 void CairoCanvas::save()
 {

@@ -48,6 +48,8 @@ public:
     void endCachedLayer() override;
     Size measureText(std::string_view text, const Font& font) override;
     FontMetrics metrics(const Font& font) override;
+    std::uint64_t pixelsToken() const override { return m_pixelsToken; }
+    Rect pixelAligned(const Rect& r) override;
 
     cairo_t* context() const { return m_cr; }
 
@@ -76,6 +78,8 @@ private:
     double m_layerHeightPoints = 0;
     double m_layerScale = 0;
     std::size_t m_layerDepth = 0;
+    // A new one for each canvas and each change of frame geometry.
+    std::uint64_t m_pixelsToken;
     State m_state;
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;

@@ -125,12 +125,17 @@ TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
 
     auto e = std::make_unique<FontEntry>();
     e->desc = pango_font_description_new();
-    pango_font_description_set_family(e->desc, font.family == FontFamily::monospaced ? "monospace" : "sans-serif");
+    // Fontconfig takes the first family it has; the generic name last keeps
+    // a machine without either font drawing text at all.
+    pango_font_description_set_family(
+        e->desc, font.family == FontFamily::monospaced ? "DejaVu Sans Mono,monospace" : "Inter,DejaVu Sans,sans-serif");
     pango_font_description_set_weight(e->desc, pangoWeight(font.weight));
     pango_font_description_set_absolute_size(e->desc, static_cast<double>(key >> 4) / 64.0 * PANGO_SCALE);
     e->attrs = pango_attr_list_new();
-    const char* features
-        = font.family == FontFamily::monospacedDigit ? "kern 0, liga 0, clig 0, tnum 1" : "kern 0, liga 0, clig 0";
+    // Contextual alternates go too: Inter raises a hyphen between capitals,
+    // which a per-character table cannot know.
+    const char* features = font.family == FontFamily::monospacedDigit ? "kern 0, liga 0, clig 0, calt 0, tnum 1"
+                                                                      : "kern 0, liga 0, clig 0, calt 0";
     pango_attr_list_insert(e->attrs, pango_attr_font_features_new(features));
 
     PangoLayout* layout = pango_layout_new(m_context);
@@ -211,7 +216,7 @@ void TextRenderer::showFast(
     cairo_show_glyphs(cr, glyphs, n);
 }
 
-PangoLayout* TextRenderer::layout(const FontEntry& f, std::string_view text, int width, TextAlign align)
+TextRenderer::LayoutEntry& TextRenderer::layout(const FontEntry& f, std::string_view text, int width, TextAlign align)
 {
     m_key.clear();
     std::uint64_t fk = reinterpret_cast<std::uintptr_t>(&f);
@@ -222,7 +227,7 @@ PangoLayout* TextRenderer::layout(const FontEntry& f, std::string_view text, int
     auto it = m_layouts.find(std::string_view(m_key));
     if (it != m_layouts.end()) {
         it->second.lastUsed = m_frame;
-        return it->second.layout;
+        return it->second;
     }
     PangoLayout* l = pango_layout_new(m_context);
     pango_layout_set_font_description(l, f.desc);
@@ -233,8 +238,23 @@ PangoLayout* TextRenderer::layout(const FontEntry& f, std::string_view text, int
         pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
         pango_layout_set_alignment(l, pangoAlign(align));
     }
-    m_layouts.emplace(m_key, LayoutEntry { l, m_frame });
-    return l;
+    LayoutEntry e;
+    e.layout = l;
+    e.lastUsed = m_frame;
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    e.width = logical.width;
+    e.height = logical.height;
+    if (width >= 0 && pango_layout_get_line_count(l) > 1) {
+        PangoLayoutIter* iter = pango_layout_get_iter(l);
+        do {
+            int y0, y1;
+            pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+            e.lineBottoms.push_back(y1);
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+    }
+    return m_layouts.emplace(m_key, std::move(e)).first->second;
 }
 
 void TextRenderer::drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, const Font& font, Color color)
@@ -253,7 +273,7 @@ void TextRenderer::drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, 
     if (fastWidth(f, text, width))
         showFast(cr, f, text, x0, y0, 0);
     else
-        pango_cairo_show_layout(cr, layout(f, text, -1, TextAlign::left));
+        pango_cairo_show_layout(cr, layout(f, text, -1, TextAlign::left).layout);
     cairo_new_path(cr);
     cairo_set_matrix(cr, &saved);
 }
@@ -270,22 +290,30 @@ void TextRenderer::drawIn(
 
     std::int64_t lineWidth = 0;
     bool fast = fastWidth(f, text, lineWidth) && lineWidth <= layoutWidth;
-    PangoLayout* l = nullptr;
+    LayoutEntry* l = nullptr;
+    // Only lines that fit whole show, so a wrapped title never shows the cut
+    // tops of its second line; the first line shows even when the rect is
+    // lower than it, cut at the rect's bottom.
+    int shownHeight = layoutHeight;
     bool clip;
     if (fast) {
         clip = f.height > layoutHeight;
     } else {
-        l = layout(f, text, layoutWidth, align);
-        PangoRectangle logical;
-        pango_layout_get_extents(l, nullptr, &logical);
-        clip = logical.height > layoutHeight || logical.width > layoutWidth;
+        l = &layout(f, text, layoutWidth, align);
+        for (int bottom : l->lineBottoms) {
+            if (bottom > layoutHeight)
+                break;
+            shownHeight = bottom;
+        }
+        clip = l->height > shownHeight || l->width > layoutWidth;
     }
 
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
     if (clip) {
         cairo_save(cr);
         cairo_new_path(cr);
-        cairo_rectangle(cr, in.x, in.y, in.width, in.height);
+        double shown = static_cast<double>(shownHeight) / PANGO_SCALE;
+        cairo_rectangle(cr, in.x, in.maxY() - shown, in.width, shown);
         cairo_clip(cr);
     }
     cairo_matrix_t saved;
@@ -297,7 +325,7 @@ void TextRenderer::drawIn(
     if (fast)
         showFast(cr, f, text, x0, y0, alignedX(align, layoutWidth, lineWidth));
     else
-        pango_cairo_show_layout(cr, l);
+        pango_cairo_show_layout(cr, l->layout);
     cairo_new_path(cr);
     cairo_set_matrix(cr, &saved);
     if (clip)
@@ -310,9 +338,8 @@ Size TextRenderer::measure(std::string_view text, const Font& font)
     std::int64_t width;
     if (fastWidth(f, text, width))
         return { static_cast<double>(width) / PANGO_SCALE, f.lineHeight };
-    PangoRectangle logical;
-    pango_layout_get_extents(layout(f, text, -1, TextAlign::left), nullptr, &logical);
-    return { static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE };
+    const LayoutEntry& l = layout(f, text, -1, TextAlign::left);
+    return { static_cast<double>(l.width) / PANGO_SCALE, static_cast<double>(l.height) / PANGO_SCALE };
 }
 
 FontMetrics TextRenderer::metrics(const Font& font)

@@ -49,6 +49,9 @@ private:
     struct LayoutEntry {
         PangoLayout* layout = nullptr;
         std::uint64_t lastUsed = 0;
+        int width = 0; // logical extents, Pango units
+        int height = 0;
+        std::vector<int> lineBottoms; // Pango units below the layout's top
     };
     struct StringHash {
         using is_transparent = void;
@@ -59,7 +62,7 @@ private:
     // The advance in Pango units when every character has a table glyph.
     bool fastWidth(const FontEntry& f, std::string_view text, std::int64_t& width) const;
     void showFast(cairo_t* cr, const FontEntry& f, std::string_view text, double x0, double y0, std::int64_t lineX);
-    PangoLayout* layout(const FontEntry& f, std::string_view text, int width, TextAlign align);
+    LayoutEntry& layout(const FontEntry& f, std::string_view text, int width, TextAlign align);
 
     PangoFontMap* m_fontMap = nullptr;
     PangoContext* m_context = nullptr;

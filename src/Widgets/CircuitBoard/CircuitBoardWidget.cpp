@@ -351,15 +351,17 @@ void CircuitBoardWidget::drawCorners(
         return;
     }
     const gfx::Font font = DrawUtil::labelFont(theme, s);
+    const double half = plot.width * 0.5 - 10;
     DrawUtil::label(
         canvas, m_overlayTL, { plot.minX() + 10, plot.maxY() - 18, plot.width * 0.45, 14 }, theme, s, accent);
     if (!m_overlayTR.empty())
-        canvas.drawText(m_overlayTR, { plot.midX(), plot.maxY() - 18, plot.width * 0.5 - 10, 14 }, font,
-            DrawUtil::drawColor(accent), gfx::TextAlign::right);
+        canvas.drawText(m_overlayTR, { plot.midX(), plot.maxY() - 18, half, 14 },
+            m_fitTR.fit(canvas, m_overlayTR, font, half, 8).font, DrawUtil::drawColor(accent), gfx::TextAlign::right);
     DrawUtil::label(
         canvas, m_overlayBL, { plot.minX() + 10, plot.minY() + 4, plot.width * 0.45, 14 }, theme, s, theme.mutedText);
     if (!m_overlayBR.empty())
-        canvas.drawText(m_overlayBR, { plot.midX(), plot.minY() + 4, plot.width * 0.5 - 10, 14 }, font,
+        canvas.drawText(m_overlayBR, { plot.midX(), plot.minY() + 4, half, 14 },
+            m_fitBR.fit(canvas, m_overlayBR, font, half, 8).font,
             DrawUtil::drawColor(c.urgency == UrgencyLevel::critical ? theme.danger : theme.accent),
             gfx::TextAlign::right);
 }

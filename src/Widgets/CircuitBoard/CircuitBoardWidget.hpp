@@ -3,6 +3,7 @@
 #include "Gfx/Path.hpp"
 #include "Widgets/CircuitBoard/CircuitBoard.hpp"
 #include "Widgets/CircuitBoard/ComponentPainter.hpp"
+#include "Widgets/FittedText.hpp"
 #include "Widgets/WidgetRendering.hpp"
 
 #include <array>
@@ -82,6 +83,8 @@ private:
     gfx::Point m_pan { 0.5, 0.5 }; // board units
     gfx::Point m_targetPan { 0.5, 0.5 }; // board units
     std::string m_overlayTL, m_overlayTR, m_overlayBL, m_overlayBR;
+    FittedText m_fitTR, m_fitBR; // the right-aligned corners shrink to fit their half
+
     double m_loadLevel = 0.35; // 0...1
     double m_regenTimer = 0; // seconds since the last regeneration
     std::optional<ScenarioBeat> m_lastBeat;

@@ -1,0 +1,420 @@
+#include "Gfx/DrawList.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gfx {
+
+void DrawList::reset(Canvas& measurer)
+{
+    m_cmds.clear();
+    m_elements.clear();
+    m_text.clear();
+    m_measurer = &measurer;
+    m_ink = InkState {};
+    m_inkStack.clear();
+    m_inkBounds = Rect {};
+}
+
+namespace {
+    Rect unite(const Rect& a, const Rect& b)
+    {
+        if (a.isEmpty())
+            return b;
+        if (b.isEmpty())
+            return a;
+        double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+        double x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+        return { x0, y0, x1 - x0, y1 - y0 };
+    }
+
+    Rect intersect(const Rect& a, const Rect& b)
+    {
+        double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+        double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+        if (!(x1 > x0) || !(y1 > y0))
+            return {};
+        return { x0, y0, x1 - x0, y1 - y0 };
+    }
+
+    Rect transformed(const AffineTransform& t, const Rect& r)
+    {
+        Point corners[] { t.apply({ r.minX(), r.minY() }), t.apply({ r.maxX(), r.minY() }),
+            t.apply({ r.minX(), r.maxY() }), t.apply({ r.maxX(), r.maxY() }) };
+        double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const Point& p : corners) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        return { x0, y0, x1 - x0, y1 - y0 };
+    }
+
+    // Antialiasing reaches into the next pixel; at the largest scale the
+    // wall uses, half a point is a whole pixel.
+    constexpr double aaRoom = 1;
+}
+
+Rect DrawList::pathBounds(const Path& p)
+{
+    bool any = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    auto add = [&](double x, double y, double r) {
+        if (!any) {
+            x0 = x - r, x1 = x + r, y0 = y - r, y1 = y + r;
+            any = true;
+            return;
+        }
+        x0 = std::min(x0, x - r);
+        x1 = std::max(x1, x + r);
+        y0 = std::min(y0, y - r);
+        y1 = std::max(y1, y + r);
+    };
+    for (const auto& e : p.elements()) {
+        switch (e.op) {
+        case Path::Op::move:
+        case Path::Op::line:
+            add(e.p.x, e.p.y, 0);
+            break;
+        case Path::Op::curve:
+            // A cubic stays inside the hull of its control points.
+            add(e.p.x, e.p.y, 0);
+            add(e.c1.x, e.c1.y, 0);
+            add(e.c2.x, e.c2.y, 0);
+            break;
+        case Path::Op::arc:
+            add(e.p.x, e.p.y, std::abs(e.c1.x));
+            break;
+        case Path::Op::close:
+            break;
+        }
+    }
+    if (!any)
+        return {};
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+double DrawList::strokeReach(const Path& p)
+{
+    const double half = std::abs(p.lineWidth()) / 2;
+    // A square cap's corner lies half a width past the end, half a width to
+    // the side.
+    double reach = p.lineCap() == LineCap::square ? half * std::sqrt(2.0) : half;
+    if (p.lineJoin() != LineJoin::miter)
+        return reach;
+    // A miter join reaches half the width divided by the sine of half the
+    // corner's angle from its vertex; past the limit of 10 it is bevelled.
+    constexpr double miterLimit = 10;
+    auto join = [&](Point in, Point out) {
+        double li = std::hypot(in.x, in.y), lo = std::hypot(out.x, out.y);
+        if (!(li > 0) || !(lo > 0))
+            return;
+        double cosTurn = (in.x * out.x + in.y * out.y) / (li * lo);
+        double sinHalf = std::sqrt(std::max(0.0, (1 + cosTurn) / 2));
+        double ratio = sinHalf > 0 ? 1 / sinHalf : miterLimit + 1;
+        if (ratio <= miterLimit)
+            reach = std::max(reach, half * ratio);
+    };
+    constexpr double toRadians = 3.14159265358979323846 / 180;
+    Point current, start, firstDir, lastDir;
+    bool hasCurrent = false, hasFirst = false, hasLast = false;
+    auto segment = [&](Point in, Point out, Point end) {
+        if (hasLast)
+            join(lastDir, in);
+        if (!hasFirst) {
+            firstDir = in;
+            hasFirst = true;
+        }
+        lastDir = out;
+        hasLast = true;
+        current = end;
+    };
+    auto diff = [](Point a, Point b) { return Point { a.x - b.x, a.y - b.y }; };
+    auto line = [&](Point to) {
+        Point d = diff(to, current);
+        if (d.x != 0 || d.y != 0)
+            segment(d, d, to);
+    };
+    for (const auto& e : p.elements()) {
+        switch (e.op) {
+        case Path::Op::move:
+            current = start = e.p;
+            hasCurrent = true;
+            hasFirst = hasLast = false;
+            break;
+        case Path::Op::line:
+            if (!hasCurrent) {
+                current = start = e.p;
+                hasCurrent = true;
+            }
+            line(e.p);
+            break;
+        case Path::Op::curve: {
+            if (!hasCurrent) {
+                current = start = e.c1;
+                hasCurrent = true;
+            }
+            Point in = diff(e.c1, current);
+            if (in.x == 0 && in.y == 0)
+                in = diff(e.c2, current);
+            Point out = diff(e.p, e.c2);
+            if (out.x == 0 && out.y == 0)
+                out = diff(e.p, e.c1);
+            segment(in, out, e.p);
+            break;
+        }
+        case Path::Op::arc: {
+            double r = std::abs(e.c1.x), a0 = e.c2.x * toRadians, a1 = e.c2.y * toRadians;
+            Point from { e.p.x + r * std::cos(a0), e.p.y + r * std::sin(a0) };
+            Point to { e.p.x + r * std::cos(a1), e.p.y + r * std::sin(a1) };
+            if (hasCurrent)
+                line(from);
+            else {
+                current = start = from;
+                hasCurrent = true;
+            }
+            double sign = e.clockwise ? -1 : 1;
+            segment({ -sign * std::sin(a0), sign * std::cos(a0) }, { -sign * std::sin(a1), sign * std::cos(a1) }, to);
+            break;
+        }
+        case Path::Op::close:
+            if (hasCurrent) {
+                line(start);
+                if (hasFirst && hasLast)
+                    join(lastDir, firstDir);
+                current = start;
+                hasFirst = hasLast = false;
+            }
+            break;
+        }
+    }
+    return reach;
+}
+
+void DrawList::addInk(const Rect& user)
+{
+    if (!(user.w() >= 0) || !(user.h() >= 0))
+        return;
+    Rect r = transformed(m_ink.transform, user.inset(-aaRoom, -aaRoom));
+    if (m_ink.clipped)
+        r = intersect(r, m_ink.clip);
+    m_inkBounds = unite(m_inkBounds, r);
+}
+
+void DrawList::clipInk(const Rect& user)
+{
+    Rect r = transformed(m_ink.transform, user.inset(-aaRoom, -aaRoom));
+    m_ink.clip = m_ink.clipped ? intersect(m_ink.clip, r) : r;
+    m_ink.clipped = true;
+}
+
+DrawList::Cmd& DrawList::push(Op op)
+{
+    Cmd& c = m_cmds.emplace_back();
+    c.op = op;
+    return c;
+}
+
+void DrawList::pushPath(Op op, const Path& p)
+{
+    Cmd& c = push(op);
+    c.first = static_cast<std::uint32_t>(m_elements.size());
+    c.count = static_cast<std::uint32_t>(p.elements().size());
+    c.lineWidth = p.lineWidth();
+    c.cap = static_cast<std::uint8_t>(p.lineCap());
+    c.join = static_cast<std::uint8_t>(p.lineJoin());
+    m_elements.insert(m_elements.end(), p.elements().begin(), p.elements().end());
+}
+
+void DrawList::pushText(Op op, std::string_view text, const Font& font, Color color)
+{
+    Cmd& c = push(op);
+    c.first = static_cast<std::uint32_t>(m_text.size());
+    c.count = static_cast<std::uint32_t>(text.size());
+    c.font = font;
+    c.color = color;
+    m_text.append(text);
+}
+
+void DrawList::save()
+{
+    push(Op::save);
+    m_inkStack.push_back(m_ink);
+}
+
+void DrawList::restore()
+{
+    push(Op::restore);
+    if (!m_inkStack.empty()) {
+        m_ink = m_inkStack.back();
+        m_inkStack.pop_back();
+    }
+}
+
+void DrawList::translate(double dx, double dy)
+{
+    Cmd& c = push(Op::translate);
+    c.v[0] = dx;
+    c.v[1] = dy;
+    m_ink.transform = AffineTransform::translation(dx, dy).then(m_ink.transform);
+}
+
+void DrawList::scale(double sx, double sy)
+{
+    Cmd& c = push(Op::scale);
+    c.v[0] = sx;
+    c.v[1] = sy;
+    m_ink.transform = AffineTransform::scaling(sx, sy).then(m_ink.transform);
+}
+
+void DrawList::concat(const AffineTransform& m)
+{
+    Cmd& c = push(Op::concat);
+    c.v[0] = m.a;
+    c.v[1] = m.b;
+    c.v[2] = m.c;
+    c.v[3] = m.d;
+    c.v[4] = m.tx;
+    c.v[5] = m.ty;
+    m_ink.transform = m.then(m_ink.transform);
+}
+
+void DrawList::setFillColor(Color color) { push(Op::fillColor).color = color; }
+void DrawList::setStrokeColor(Color color) { push(Op::strokeColor).color = color; }
+void DrawList::fill(const Path& p)
+{
+    pushPath(Op::fill, p);
+    if (!p.isEmpty())
+        addInk(pathBounds(p));
+}
+
+void DrawList::stroke(const Path& p)
+{
+    pushPath(Op::stroke, p);
+    double reach = strokeReach(p);
+    if (!p.isEmpty())
+        addInk(pathBounds(p).inset(-reach, -reach));
+}
+
+void DrawList::clipToPath(const Path& p)
+{
+    pushPath(Op::clipPath, p);
+    clipInk(pathBounds(p));
+}
+
+void DrawList::fillRect(const Rect& r)
+{
+    Cmd& c = push(Op::fillRect);
+    c.v[0] = r.x;
+    c.v[1] = r.y;
+    c.v[2] = r.width;
+    c.v[3] = r.height;
+    addInk(r.standardized());
+}
+
+void DrawList::clipToRect(const Rect& r)
+{
+    Cmd& c = push(Op::clipRect);
+    c.v[0] = r.x;
+    c.v[1] = r.y;
+    c.v[2] = r.width;
+    c.v[3] = r.height;
+    clipInk(r.standardized());
+}
+
+void DrawList::drawText(std::string_view text, Point at, const Font& font, Color color)
+{
+    pushText(Op::textAt, text, font, color);
+    m_cmds.back().v[0] = at.x;
+    m_cmds.back().v[1] = at.y;
+    // No glyph is wider than an em per byte, nor reaches further than an
+    // em and a half above the line's foot or half an em below it.
+    double em = std::abs(font.size);
+    addInk({ at.x - em / 2, at.y - em / 2, em * (static_cast<double>(text.size()) + 1), em * 2 });
+}
+
+void DrawList::drawText(std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align)
+{
+    pushText(Op::textIn, text, font, color);
+    Cmd& c = m_cmds.back();
+    c.v[0] = in.x;
+    c.v[1] = in.y;
+    c.v[2] = in.width;
+    c.v[3] = in.height;
+    c.align = static_cast<std::uint8_t>(align);
+    addInk(in.standardized()); // clipped to its rect
+}
+
+Size DrawList::measureText(std::string_view text, const Font& font)
+{
+    return m_measurer ? m_measurer->measureText(text, font) : Size {};
+}
+
+FontMetrics DrawList::metrics(const Font& font) { return m_measurer ? m_measurer->metrics(font) : FontMetrics {}; }
+
+bool DrawList::sameAs(const DrawList& other) const
+{
+    return m_cmds == other.m_cmds && m_elements == other.m_elements && m_text == other.m_text;
+}
+
+void DrawList::replay(Canvas& target) const
+{
+    auto path = [this](const Cmd& c) -> const Path& {
+        m_path.assign(m_elements.data() + c.first, c.count);
+        m_path.setLineWidth(c.lineWidth);
+        m_path.setLineCap(static_cast<LineCap>(c.cap));
+        m_path.setLineJoin(static_cast<LineJoin>(c.join));
+        return m_path;
+    };
+    auto text = [this](const Cmd& c) { return std::string_view(m_text).substr(c.first, c.count); };
+    for (const Cmd& c : m_cmds) {
+        switch (c.op) {
+        case Op::save:
+            target.save();
+            break;
+        case Op::restore:
+            target.restore();
+            break;
+        case Op::translate:
+            target.translate(c.v[0], c.v[1]);
+            break;
+        case Op::scale:
+            target.scale(c.v[0], c.v[1]);
+            break;
+        case Op::concat:
+            target.concat({ c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5] });
+            break;
+        case Op::fillColor:
+            target.setFillColor(c.color);
+            break;
+        case Op::strokeColor:
+            target.setStrokeColor(c.color);
+            break;
+        case Op::fill:
+            target.fill(path(c));
+            break;
+        case Op::stroke:
+            target.stroke(path(c));
+            break;
+        case Op::fillRect:
+            target.fillRect({ c.v[0], c.v[1], c.v[2], c.v[3] });
+            break;
+        case Op::clipRect:
+            target.clipToRect({ c.v[0], c.v[1], c.v[2], c.v[3] });
+            break;
+        case Op::clipPath:
+            target.clipToPath(path(c));
+            break;
+        case Op::textAt:
+            target.drawText(text(c), Point { c.v[0], c.v[1] }, c.font, c.color);
+            break;
+        case Op::textIn:
+            target.drawText(
+                text(c), Rect { c.v[0], c.v[1], c.v[2], c.v[3] }, c.font, c.color, static_cast<TextAlign>(c.align));
+            break;
+        }
+    }
+}
+
+} // namespace gfx

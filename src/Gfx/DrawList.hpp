@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Gfx/Canvas.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gfx {
+
+// Keeps one panel's drawing calls instead of drawing them, so a frame can
+// tell which panels drew exactly what they drew last frame and rasterise
+// only the others. Text is measured by the canvas the list will be played
+// on. Storage is kept across `reset`, so a steady wall records without
+// allocating.
+class DrawList final : public Canvas {
+public:
+    // Starts an empty list; `measurer` answers text measuring until the
+    // next reset.
+    void reset(Canvas& measurer);
+    // Plays every call, in order, onto `target`.
+    void replay(Canvas& target) const;
+    // True when both lists hold the same calls with the same arguments, so
+    // their pixels are the same.
+    bool sameAs(const DrawList& other) const;
+    bool empty() const { return m_cmds.empty(); }
+    // A rect, in the coordinates the list was recorded in, that holds every
+    // pixel the calls may touch: paths with their strokes, joins and
+    // antialiasing, text with generous room, all cut by the clips in force.
+    // Empty when the list inks nothing.
+    const Rect& inkBounds() const { return m_inkBounds; }
+
+    void save() override;
+    void restore() override;
+    void translate(double dx, double dy) override;
+    void scale(double sx, double sy) override;
+    void concat(const AffineTransform& m) override;
+    void setFillColor(Color c) override;
+    void setStrokeColor(Color c) override;
+    void fill(const Path& p) override;
+    void stroke(const Path& p) override;
+    void fillRect(const Rect& r) override;
+    void clipToRect(const Rect& r) override;
+    void clipToPath(const Path& p) override;
+    void drawText(std::string_view text, Point at, const Font& font, Color color) override;
+    void drawText(std::string_view text, const Rect& in, const Font& font, Color color,
+        TextAlign align = TextAlign::left) override;
+    Size measureText(std::string_view text, const Font& font) override;
+    FontMetrics metrics(const Font& font) override;
+
+private:
+    enum class Op : std::uint8_t {
+        save,
+        restore,
+        translate,
+        scale,
+        concat,
+        fillColor,
+        strokeColor,
+        fill,
+        stroke,
+        fillRect,
+        clipRect,
+        clipPath,
+        textAt,
+        textIn
+    };
+    // One call. `v` holds its numbers (a rect, a point, a transform or a
+    // colour); paths and texts live in the shared stores, by range.
+    struct Cmd {
+        Op op;
+        std::uint8_t cap = 0, join = 0, align = 0;
+        std::uint32_t first = 0, count = 0;
+        double v[6] {};
+        double lineWidth = 0;
+        Font font;
+        Color color;
+        bool operator==(const Cmd&) const = default;
+    };
+    // Where the calls so far may ink, tracked as they come.
+    struct InkState {
+        AffineTransform transform;
+        Rect clip;
+        bool clipped = false;
+    };
+    void addInk(const Rect& user);
+    void clipInk(const Rect& user);
+    static Rect pathBounds(const Path& p);
+    // How far a stroke of `p` may reach past its points.
+    static double strokeReach(const Path& p);
+
+    Cmd& push(Op op);
+    void pushPath(Op op, const Path& p);
+    void pushText(Op op, std::string_view text, const Font& font, Color color);
+
+    std::vector<Cmd> m_cmds;
+    std::vector<Path::Element> m_elements;
+    std::string m_text;
+    Canvas* m_measurer = nullptr;
+    InkState m_ink;
+    std::vector<InkState> m_inkStack;
+    Rect m_inkBounds;
+    mutable Path m_path; // rebuilt for each replayed fill, stroke or clip
+};
+
+} // namespace gfx

@@ -1,0 +1,190 @@
+#include "Gfx/DrawList.hpp"
+#include "Support/Pixels.hpp"
+
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace gfx;
+using testing_support::PixelCanvas;
+
+namespace {
+
+// Paths, a clip, a transform and text: the kinds of calls a panel makes.
+void busyPanel(Canvas& c)
+{
+    c.setFillColor(Color::rgb(0.2, 0.6, 0.9, 0.8));
+    c.fill(Path::roundedRect({ 10, 10, 80, 40 }, 6, 6));
+    CanvasStateSaver saver(c);
+    c.clipToRect({ 20, 5, 60, 60 });
+    c.translate(50, 30);
+    c.concat(AffineTransform::rotation(0.4));
+    Path p;
+    p.moveTo({ -30, 0 });
+    p.curveTo({ 30, 0 }, { -10, 25 }, { 10, -25 });
+    p.arc({ 0, 0 }, 12, 0, 270, true);
+    p.setLineWidth(2.5);
+    c.setStrokeColor(Color::rgb(1, 0.5, 0));
+    c.stroke(p);
+    c.drawText("PANEL 7", Point { -20, -5 }, Font::system(11), Color::white());
+    c.drawText(
+        "wrapped words in a box", Rect { -25, -30, 50, 20 }, Font::monospaced(9), Color::white(0.7), TextAlign::center);
+}
+
+bool sameBytes(const ImageCanvas& a, const ImageCanvas& b)
+{
+    std::size_t n = static_cast<std::size_t>(a.image.stride()) * a.image.height();
+    return std::memcmp(
+               cairo_image_surface_get_data(a.image.surface()), cairo_image_surface_get_data(b.image.surface()), n)
+        == 0;
+}
+
+} // namespace
+
+TEST(DrawList, ReplayDrawsWhatDrawingDirectlyDraws)
+{
+    for (double scale : { 1.0, 2.0 }) {
+        PixelCanvas direct(100, 70, scale), replayed(100, 70, scale);
+        busyPanel(direct.canvas);
+        DrawList list;
+        list.reset(replayed.canvas);
+        busyPanel(list);
+        list.replay(replayed.canvas);
+        direct.endFrame();
+        replayed.endFrame();
+        EXPECT_TRUE(sameBytes(direct, replayed)) << "scale " << scale;
+    }
+}
+
+TEST(DrawList, SameAsTellsEveryArgumentApart)
+{
+    PixelCanvas measurer(10, 10);
+    DrawList base, other;
+    base.reset(measurer.canvas);
+    busyPanel(base);
+    other.reset(measurer.canvas);
+    busyPanel(other);
+    EXPECT_TRUE(base.sameAs(other));
+
+    const std::function<void(Canvas&)> changes[] = {
+        [](Canvas& c) { c.setFillColor(Color::rgb(0.2, 0.6, 0.9, 0.81)); },
+        [](Canvas& c) { c.translate(0.001, 0); },
+        [](Canvas& c) {
+            c.drawText("PANEL 8", Point { 0, 0 }, Font::system(11), Color::white());
+        },
+        [](Canvas& c) {
+            c.drawText("PANEL 7", Point { 0, 0 }, Font::system(11.5), Color::white());
+        },
+        [](Canvas& c) {
+            Path p = Path::rect({ 0, 0, 4, 4 });
+            p.setLineWidth(1.01);
+            c.stroke(p);
+        },
+        [](Canvas& c) {
+            Path p = Path::rect({ 0, 0, 4, 4 });
+            p.setLineJoin(LineJoin::round);
+            c.stroke(p);
+        },
+        [](Canvas& c) {
+            c.clipToRect({ 0, 0, 5, 5 });
+        },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        DrawList a, b;
+        a.reset(measurer.canvas);
+        b.reset(measurer.canvas);
+        busyPanel(a);
+        busyPanel(b);
+        changes[i](b);
+        EXPECT_FALSE(a.sameAs(b)) << "change " << i;
+        EXPECT_FALSE(b.sameAs(a)) << "change " << i;
+    }
+}
+
+// Whatever a list inks lies inside its ink bounds: otherwise a repaint that
+// trusts them leaves stale pixels beside a panel.
+TEST(DrawList, InkBoundsHoldEveryInkedPixel)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&)> draw;
+    };
+    auto zigzag = [](LineJoin join, LineCap cap) {
+        return [join, cap](Canvas& c) {
+            Path p;
+            p.moveTo({ 20, 30 });
+            // Sharp turns whose miters stay under the limit reach far.
+            p.lineTo({ 40, 50 });
+            p.lineTo({ 44, 30 });
+            p.lineTo({ 48, 50 });
+            p.lineTo({ 80, 31 });
+            p.setLineWidth(4);
+            p.setLineJoin(join);
+            p.setLineCap(cap);
+            c.setStrokeColor(Color::white());
+            c.stroke(p);
+        };
+    };
+    const Case cases[] = {
+        { "miter zigzag", zigzag(LineJoin::miter, LineCap::butt) },
+        { "square caps", zigzag(LineJoin::bevel, LineCap::square) },
+        { "round", zigzag(LineJoin::round, LineCap::round) },
+        { "closed triangle",
+            [](Canvas& c) {
+                Path p;
+                p.moveTo({ 30, 20 });
+                p.lineTo({ 70, 24 });
+                p.lineTo({ 32, 30 });
+                p.close();
+                p.setLineWidth(3);
+                c.setStrokeColor(Color::white());
+                c.stroke(p);
+            } },
+        { "arc and curve",
+            [](Canvas& c) {
+                Path p;
+                p.moveTo({ 10, 10 });
+                p.curveTo({ 90, 10 }, { 30, 70 }, { 70, -20 });
+                p.arc({ 50, 35 }, 15, 200, 20);
+                p.setLineWidth(2);
+                c.setStrokeColor(Color::white());
+                c.stroke(p);
+            } },
+        { "rotated text",
+            [](Canvas& c) {
+                c.translate(50, 35);
+                c.concat(AffineTransform::rotation(0.7));
+                c.drawText("Wg|MW", Point { -20, -6 }, Font::system(14, FontWeight::bold), Color::white());
+            } },
+        { "clipped fill",
+            [](Canvas& c) {
+                c.clipToRect({ 40, 20, 10, 10 });
+                c.setFillColor(Color::white());
+                c.fill(Path::oval({ 0, 0, 100, 70 }));
+            } },
+    };
+    for (const auto& k : cases) {
+        PixelCanvas p(100, 70);
+        DrawList list;
+        list.reset(p.canvas);
+        k.draw(list);
+        list.replay(p.canvas);
+        p.endFrame();
+        Rect ink = p.canvas.pixelAligned(list.inkBounds());
+        // Pixel rows count from the top; ink is in y-up points.
+        int inked = 0;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 100; ++x) {
+                if (p.at(x, y) == 0)
+                    continue;
+                ++inked;
+                EXPECT_TRUE(ink.contains({ x + 0.5, 70 - y - 0.5 }))
+                    << k.name << ": pixel " << x << "," << y << " outside " << ink.minX() << ".." << ink.maxX() << " x "
+                    << ink.minY() << ".." << ink.maxY();
+            }
+        EXPECT_GT(inked, 0) << k.name;
+    }
+}
