@@ -342,6 +342,7 @@ void AnimationEngine::regenerateLayout()
             focus.insert(f);
 
     m_slots = LayoutGenerator::generate(m_bounds, m_theme, focus, m_isPreview, m_layoutSeed, m_random);
+    m_damage.release();
     for (const auto& slot : m_slots)
         widget(slot.kind);
     if (m_observer)

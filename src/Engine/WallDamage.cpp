@@ -17,6 +17,17 @@ namespace {
     }
 }
 
+void WallDamage::release()
+{
+    for (auto& r : m_panels) {
+        r.now.release();
+        r.last.release();
+    }
+    m_top.now.release();
+    m_top.last.release();
+    m_wholeChangedAt = m_frame + 1;
+}
+
 void WallDamage::begin(gfx::Canvas& canvas, std::size_t panels)
 {
     ++m_frame;

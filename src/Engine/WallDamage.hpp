@@ -29,6 +29,11 @@ struct FrameDamage {
 // alert border, which a clip would blend differently, repaints everything.
 class WallDamage {
 public:
+    // Drops every recording and its storage: the next frame is painted
+    // whole. A new layout puts other kinds in the same places, and a list
+    // grown for the busiest kind a place ever held would otherwise stay
+    // that big for good.
+    void release();
     // Starts recording a frame of `panels` panels for `canvas`.
     void begin(gfx::Canvas& canvas, std::size_t panels);
     gfx::DrawList& panel(std::size_t i) { return m_panels[i].now; }

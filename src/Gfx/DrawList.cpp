@@ -16,6 +16,15 @@ void DrawList::reset(Canvas& measurer)
     m_inkBounds = Rect {};
 }
 
+void DrawList::release()
+{
+    std::vector<Cmd>().swap(m_cmds);
+    std::vector<Path::Element>().swap(m_elements);
+    std::string().swap(m_text);
+    std::vector<InkState>().swap(m_inkStack);
+    m_inkBounds = Rect {};
+}
+
 namespace {
     Rect unite(const Rect& a, const Rect& b)
     {

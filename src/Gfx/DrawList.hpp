@@ -18,6 +18,8 @@ public:
     // Starts an empty list; `measurer` answers text measuring until the
     // next reset.
     void reset(Canvas& measurer);
+    // Empties the list and hands its storage back.
+    void release();
     // Plays every call, in order, onto `target`.
     void replay(Canvas& target) const;
     // True when both lists hold the same calls with the same arguments, so
