@@ -44,7 +44,7 @@ void panelFrame(benchmark::State& state, std::unique_ptr<WidgetRendering> (*fact
     auto widget = factory(random);
 
     testing_support::WidgetContexts contexts(ThemeKind::cyanHUD, "PRIMARY BUS FAULT");
-    ScenarioEffects story = testing_support::storyEffects("alert", ScenarioBeat::peak,
+    ScenarioEffects story = testing_support::storyEffects(ScenarioCategory::alert, ScenarioBeat::peak,
         testing_support::everyKindBut({ WidgetKind::terminal, WidgetKind::wireframe3D, WidgetKind::hexRing }));
     story.affectedBarIndex = 9;
     const RenderContext c = peak ? contexts.context(contexts.keep(story),

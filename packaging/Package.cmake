@@ -17,9 +17,12 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz ${CMAKE_CURRENT
   DESTINATION ${GLIMMER_PACKAGE_DOCDIR})
 
 # Everything the package ships, which scripts/package.sh builds before packing.
+# A tree configured without the installer ships the saver alone.
 add_custom_target(glimmerdeck_packaged)
-add_dependencies(glimmerdeck_packaged
-  glimmerdeck glimmerdeck-installer glimmerdeck_manual glimmerdeck_installer_manual glimmerdeck_changelog)
+add_dependencies(glimmerdeck_packaged glimmerdeck glimmerdeck_manual glimmerdeck_changelog)
+if(TARGET glimmerdeck-installer)
+  add_dependencies(glimmerdeck_packaged glimmerdeck-installer glimmerdeck_installer_manual)
+endif()
 
 # CPack installs through the install rules; it must not build the tests and
 # benchmarks of a test tree first. scripts/package.sh builds what is shipped.
@@ -43,9 +46,12 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   ""
   "The saver is an XScreenSaver hack and also runs in a window of its own."
   "On Wayland desktops it covers every output by itself, started by an"
-  "idle daemon or watching idle time on its own."
-  "The package also holds glimmerdeck-installer, which adds the saver to a"
-  "user's XScreenSaver list.")
+  "idle daemon or watching idle time on its own.")
+if(TARGET glimmerdeck-installer)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\n"
+    "The package also holds glimmerdeck-installer, which adds the saver to a\n"
+    "user's XScreenSaver list.")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLIMMER_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)

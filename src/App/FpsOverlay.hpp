@@ -15,8 +15,6 @@ public:
     void draw(gfx::Canvas& canvas, const gfx::Rect& bounds) const;
 
     bool hasFigures() const { return m_lines[0][0] != '\0'; }
-    const char* fpsLine() const { return m_lines[0]; }
-    const char* loadLine() const { return m_lines[1]; }
 
 private:
     double m_windowStart = -1; // seconds

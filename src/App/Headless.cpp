@@ -2,12 +2,11 @@
 
 #include "App/FrameTimeStats.hpp"
 #include "App/HeadlessFrame.hpp"
+#include "App/JsonWriter.hpp"
 #include "Gfx/Cairo/FrameFloor.hpp"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <ostream>
 #include <sys/resource.h>
 #include <vector>
@@ -15,14 +14,6 @@
 namespace glimmer {
 
 namespace {
-    // JSON has no infinity or NaN; a figure that cannot be had reads 0.
-    std::string jsonNumber(double v)
-    {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.3f", std::isfinite(v) ? v : 0.0);
-        return buf;
-    }
-
     // The process's CPU time, user and system, in seconds.
     struct CpuTime {
         double user = 0;
@@ -74,10 +65,11 @@ int runSnapshot(const Options& o, std::ostream& out, std::ostream& err)
 
 int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
 {
-    using Clock = std::chrono::steady_clock;
-    auto started = Clock::now();
-    auto msSince
-        = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    using Monotonic = std::chrono::steady_clock;
+    auto started = Monotonic::now();
+    auto msSince = [](Monotonic::time_point t) {
+        return std::chrono::duration<double, std::milli>(Monotonic::now() - t).count();
+    };
     HeadlessFrame frame(o);
     if (!frame.ready(err))
         return 1;
@@ -88,7 +80,7 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     double firstFrameMs = 0;
     CpuTime cpuAtStart = CpuTime::now();
     for (long i = 0; i < frames; ++i) {
-        auto start = Clock::now();
+        auto start = Monotonic::now();
         frame.stepAndDraw();
         ms.add(msSince(start));
         if (i == 0)
@@ -108,14 +100,18 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     }
     double median = ms.quantile(0.5), floorMedian = floorMs.quantile(0.5);
     double seconds = static_cast<double>(frames) * HeadlessRun::frameStep;
-    out << "{\"size\":[" << frame.run.width << "," << frame.run.height << "],\"frames\":" << frames
-        << ",\"median_ms\":" << jsonNumber(median) << ",\"p95_ms\":" << jsonNumber(ms.quantile(0.95))
-        << ",\"max_ms\":" << jsonNumber(ms.max()) << ",\"floor_ms\":" << jsonNumber(floorMedian)
-        << ",\"ratio\":" << jsonNumber(floorMedian > 0 ? median / floorMedian : 0)
-        << ",\"first_frame_ms\":" << jsonNumber(firstFrameMs) << ",\"cpu_user_s\":" << jsonNumber(cpu.user)
-        << ",\"cpu_sys_s\":" << jsonNumber(cpu.system)
-        << ",\"cpu_s_per_s\":" << jsonNumber(seconds > 0 ? (cpu.user + cpu.system) / seconds : 0)
-        << ",\"peak_rss_mb\":" << jsonNumber(peakRssMb) << ",\"scale\":" << jsonNumber(frame.run.scale) << "}\n";
+    // Figures to three decimals; one that cannot be had reads 0.
+    std::string line;
+    JsonWriter w(line);
+    w.beginObject().key("size").beginArray().integer(frame.run.width).integer(frame.run.height).endArray();
+    w.key("frames").integer(frames);
+    w.key("median_ms").fixed(median, 3).key("p95_ms").fixed(ms.quantile(0.95), 3).key("max_ms").fixed(ms.max(), 3);
+    w.key("floor_ms").fixed(floorMedian, 3).key("ratio").fixed(floorMedian > 0 ? median / floorMedian : 0, 3);
+    w.key("first_frame_ms").fixed(firstFrameMs, 3);
+    w.key("cpu_user_s").fixed(cpu.user, 3).key("cpu_sys_s").fixed(cpu.system, 3);
+    w.key("cpu_s_per_s").fixed(seconds > 0 ? (cpu.user + cpu.system) / seconds : 0, 3);
+    w.key("peak_rss_mb").fixed(peakRssMb, 3).key("scale").fixed(frame.run.scale, 3).endObject();
+    out << line << "\n";
     return 0;
 }
 

@@ -1,123 +1,58 @@
 #include "App/PrintBoard.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
+#include "App/JsonWriter.hpp"
+
 #include <ostream>
 
 namespace glimmer {
 
 namespace {
 
-    // Shortest text that reads back as the same double.
-    void appendNumber(std::string& s, double v)
-    {
-        if (!std::isfinite(v)) {
-            s += "null";
-            return;
-        }
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-        s.append(buf, ec == std::errc {} ? end : buf);
-    }
+    void point(JsonWriter& w, double x, double y) { w.beginArray().number(x).number(y).endArray(); }
 
-    void appendPoint(std::string& s, gfx::Point p)
+    template <typename T, typename F> void array(JsonWriter& w, std::string_view name, const T& items, F each)
     {
-        s += "[";
-        appendNumber(s, p.x);
-        s += ",";
-        appendNumber(s, p.y);
-        s += "]";
-    }
-
-    void appendBool(std::string& s, bool b) { s += b ? "true" : "false"; }
-
-    // Labels come from fixed lists of letters and digits; escaping keeps the
-    // output valid JSON whatever they hold.
-    void appendString(std::string& s, std::string_view text)
-    {
-        s += "\"";
-        for (char ch : text) {
-            if (ch == '"' || ch == '\\') {
-                s += '\\';
-                s += ch;
-            } else if (static_cast<unsigned char>(ch) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(ch));
-                s += buf;
-            } else {
-                s += ch;
-            }
-        }
-        s += "\"";
-    }
-
-    template <typename T, typename F> void appendArray(std::string& s, std::string_view name, const T& items, F each)
-    {
-        s += "\"";
-        s += name;
-        s += "\":[";
-        bool first = true;
+        w.key(name).beginArray();
         for (const auto& item : items) {
-            if (!first)
-                s += ",";
-            first = false;
-            s += "{";
+            w.beginObject();
             each(item);
-            s += "}";
+            w.endObject();
         }
-        s += "]";
+        w.endArray();
     }
 
 } // namespace
 
 std::string boardJson(const CircuitBoard& b)
 {
-    std::string s = "{";
-    appendArray(s, "components", b.components, [&](const CircuitBoard::Component& c) {
-        s += "\"kind\":";
-        appendString(s, toString(c.kind));
-        s += ",\"origin\":";
-        appendPoint(s, c.origin);
-        s += ",\"size\":";
-        appendPoint(s, { c.size.width, c.size.height });
-        s += ",\"pins\":" + std::to_string(c.pins);
-        s += ",\"label\":";
-        appendString(s, c.label);
-        s += ",\"horizontal\":";
-        appendBool(s, c.horizontal);
+    std::string s;
+    JsonWriter w(s);
+    w.beginObject();
+    array(w, "components", b.components, [&](const CircuitBoard::Component& c) {
+        w.key("kind").string(toString(c.kind));
+        w.key("origin");
+        point(w, c.origin.x, c.origin.y);
+        w.key("size");
+        point(w, c.size.width, c.size.height);
+        w.key("pins").integer(c.pins).key("label").string(c.label).key("horizontal").boolean(c.horizontal);
     });
-    s += ",";
-    appendArray(s, "traces", b.traces, [&](const CircuitBoard::Trace& t) {
-        s += "\"points\":[";
-        for (std::size_t i = 0; i < t.points.size(); ++i) {
-            if (i)
-                s += ",";
-            appendPoint(s, t.points[i]);
-        }
-        s += "],\"width\":";
-        appendNumber(s, t.width);
-        s += ",\"powerRail\":";
-        appendBool(s, t.powerRail);
+    array(w, "traces", b.traces, [&](const CircuitBoard::Trace& t) {
+        w.key("points").beginArray();
+        for (const auto& p : t.points)
+            point(w, p.x, p.y);
+        w.endArray();
+        w.key("width").number(t.width).key("powerRail").boolean(t.powerRail);
     });
-    s += ",";
-    appendArray(s, "vias", b.vias, [&](const CircuitBoard::Via& v) {
-        s += "\"pos\":";
-        appendPoint(s, v.pos);
-        s += ",\"size\":";
-        appendNumber(s, v.size);
+    array(w, "vias", b.vias, [&](const CircuitBoard::Via& v) {
+        w.key("pos");
+        point(w, v.pos.x, v.pos.y);
+        w.key("size").number(v.size);
     });
-    s += ",";
-    appendArray(s, "pulses", b.pulses, [&](const CircuitBoard::Pulse& p) {
-        s += "\"traceIndex\":" + std::to_string(p.traceIndex);
-        s += ",\"t\":";
-        appendNumber(s, p.t);
-        s += ",\"speed\":";
-        appendNumber(s, p.speed);
-        s += ",\"hot\":";
-        appendBool(s, p.hot);
+    array(w, "pulses", b.pulses, [&](const CircuitBoard::Pulse& p) {
+        w.key("traceIndex").integer(p.traceIndex).key("t").number(p.t).key("speed").number(p.speed);
+        w.key("hot").boolean(p.hot);
     });
-    s += ",\"faultIndex\":" + std::to_string(b.faultIndex) + "}";
+    w.key("faultIndex").integer(b.faultIndex).endObject();
     return s;
 }
 

@@ -1,60 +1,29 @@
 #include "App/PrintLayout.hpp"
 
+#include "App/JsonWriter.hpp"
 #include "Common/RandomSource.hpp"
 #include "Layout/LayoutGenerator.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <ostream>
 
 namespace glimmer {
 
-namespace {
-
-    // Shortest text that reads back as the same double, so frames compare
-    // exactly across runs and machines.
-    void appendNumber(std::string& s, double v)
-    {
-        if (!std::isfinite(v)) {
-            s += "null";
-            return;
-        }
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-        s.append(buf, ec == std::errc {} ? end : buf);
-    }
-
-} // namespace
-
 std::string layoutJson(const std::vector<PanelSlot>& slots)
 {
-    std::string s = "{\"slots\":[";
-    bool first = true;
+    std::string s;
+    JsonWriter w(s);
+    w.beginObject().key("slots").beginArray();
     for (const auto& slot : slots) {
-        if (!first)
-            s += ",";
-        first = false;
-        s += "{\"kind\":\"";
-        s += toString(slot.kind);
-        s += "\",\"gridR\":" + std::to_string(slot.gridR);
-        s += ",\"gridC\":" + std::to_string(slot.gridC);
-        s += ",\"gridRS\":" + std::to_string(slot.gridRS);
-        s += ",\"gridCS\":" + std::to_string(slot.gridCS);
-        s += ",\"frame\":[";
-        appendNumber(s, slot.frame.x);
-        s += ",";
-        appendNumber(s, slot.frame.y);
-        s += ",";
-        appendNumber(s, slot.frame.width);
-        s += ",";
-        appendNumber(s, slot.frame.height);
-        s += "],\"focused\":";
-        s += slot.focused ? "true" : "false";
-        s += ",\"showTitle\":";
-        s += slot.showTitle ? "true" : "false";
-        s += "}";
+        w.beginObject().key("kind").string(toString(slot.kind));
+        w.key("gridR").integer(slot.gridR).key("gridC").integer(slot.gridC);
+        w.key("gridRS").integer(slot.gridRS).key("gridCS").integer(slot.gridCS);
+        w.key("frame").beginArray();
+        w.number(slot.frame.x).number(slot.frame.y).number(slot.frame.width).number(slot.frame.height);
+        w.endArray();
+        w.key("focused").boolean(slot.focused).key("showTitle").boolean(slot.showTitle);
+        w.endObject();
     }
-    s += "]}";
+    w.endArray().endObject();
     return s;
 }
 

@@ -11,10 +11,6 @@
 
 namespace glimmer {
 
-// `text` as the inside of a JSON string: quotes, backslashes and control
-// characters escaped, everything else (UTF-8 included) as it is.
-void appendJsonEscaped(std::string& out, std::string_view text);
-
 // Collects what the engine and its director do during one frame, as JSON
 // objects waiting for the frame's engine time.
 class TraceRecorder final : public EngineObserver, public ScenarioObserver {

@@ -24,12 +24,6 @@ RandomSource::RandomSource()
     reseed(seed);
 }
 
-RandomSource& RandomSource::shared()
-{
-    static RandomSource source;
-    return source;
-}
-
 void RandomSource::reseed(std::uint64_t seed)
 {
     std::uint64_t x = seed;

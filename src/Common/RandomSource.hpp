@@ -13,9 +13,6 @@ public:
     RandomSource(); // seeded from std::random_device
     explicit RandomSource(std::uint64_t seed) { reseed(seed); }
 
-    // The process-wide source that engines use unless given their own.
-    static RandomSource& shared();
-
     void reseed(std::uint64_t seed);
 
     std::uint64_t next();
@@ -37,11 +34,6 @@ public:
             if (i != j)
                 std::swap(v[i], v[j]);
         }
-    }
-
-    template <typename T> const T& pick(const std::vector<T>& v)
-    {
-        return v[static_cast<std::size_t>(below(v.size()))];
     }
 
 private:

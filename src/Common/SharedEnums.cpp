@@ -37,6 +37,12 @@ std::string_view toString(FocusWidget f)
     return names[static_cast<int>(f)];
 }
 
+std::string_view toString(ScenarioCategory c)
+{
+    static constexpr std::string_view names[] { "alert", "security", "power", "sensors", "comms", "ops" };
+    return names[static_cast<int>(c)];
+}
+
 std::optional<ScenarioSeverity> scenarioSeverityFromString(std::string_view s)
 {
     if (s == "full")
@@ -51,6 +57,14 @@ std::optional<FocusWidget> focusWidgetFromString(std::string_view s)
     for (auto f : allFocusWidgets)
         if (toString(f) == s)
             return f;
+    return std::nullopt;
+}
+
+std::optional<ScenarioCategory> scenarioCategoryFromString(std::string_view s)
+{
+    for (auto c : allScenarioCategories)
+        if (toString(c) == s)
+            return c;
     return std::nullopt;
 }
 

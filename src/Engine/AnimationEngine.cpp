@@ -1,5 +1,6 @@
 #include "Engine/AnimationEngine.hpp"
 
+#include "Common/Countdowns.hpp"
 #include "Common/RandomSource.hpp"
 #include "Common/WidgetKindTraits.hpp"
 #include "Engine/SettingsStore.hpp"
@@ -36,8 +37,8 @@ AnimationEngine::AnimationEngine(
     m_theme = ThemePalette::palette(start);
     if (m_observer)
         m_observer->themeChosen(start);
-    m_nextLayoutIn = m_isPreview ? 99999 : m_random.uniform(60, 120);
-    m_showPanelChrome = m_random.uniform(0, 1) < (m_theme.useLCARSChrome ? 0.55 : 0.28);
+    m_nextLayoutIn = m_isPreview ? neverDue : m_random.uniform(ambientWaitMin, ambientWaitMax);
+    m_showPanelChrome = drawPanelChrome();
 }
 
 ThemeKind AnimationEngine::pickStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random)
@@ -108,7 +109,7 @@ void AnimationEngine::tick(double delta)
         m_layoutSeed += 42405;
         regenerateLayout();
         m_layoutElapsed = 0;
-        m_nextLayoutIn = m_random.uniform(60, 120);
+        m_nextLayoutIn = m_random.uniform(ambientWaitMin, ambientWaitMax);
     }
 
     if (!m_isPreview && m_director.isAmbient() && m_sessionElapsed - m_lastThemeChange >= m_themeMinInterval
@@ -304,7 +305,7 @@ RenderContext AnimationEngine::makeContext(bool focused, bool showTitle, bool pa
         .showPanelChrome = m_showPanelChrome,
         .terminalChrome = m_terminalChrome,
         .scenarioBeat = s ? std::optional(s->beat) : std::nullopt,
-        .scenarioCategory = s ? std::optional<std::string_view>(s->definition.category) : std::nullopt,
+        .scenarioCategory = s ? std::optional(s->definition.category) : std::nullopt,
         .statusPhrase = m_director.statusPhrase(),
         .effects = m_effects,
         .showTitle = showTitle,
@@ -320,9 +321,14 @@ WidgetRendering& AnimationEngine::widget(WidgetKind kind)
     return *w;
 }
 
+bool AnimationEngine::drawPanelChrome()
+{
+    return m_random.uniform(0, 1) < (m_theme.useLCARSChrome ? panelChromeOddsLCARS : panelChromeOddsOther);
+}
+
 void AnimationEngine::regenerateLayout()
 {
-    m_showPanelChrome = m_random.uniform(0, 1) < (m_theme.useLCARSChrome ? 0.55 : 0.28);
+    m_showPanelChrome = drawPanelChrome();
 
     SeededGenerator g(m_layoutSeed ^ 0x7e7e7e7e7e7e7e7eull);
     auto d = g.next(10);

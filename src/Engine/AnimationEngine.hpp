@@ -102,6 +102,10 @@ public:
     RandomSource& random() { return m_random; }
 
 private:
+    // Panels get chrome more often under a theme drawn with LCARS chrome.
+    static constexpr double panelChromeOddsLCARS = 0.55;
+    static constexpr double panelChromeOddsOther = 0.28;
+    bool drawPanelChrome();
     // The start theme's draw without storing it.
     static ThemeKind drawStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random);
     void refreshEffects();

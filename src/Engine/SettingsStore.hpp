@@ -28,13 +28,10 @@ public:
     void setString(std::string_view key, std::string_view value) override
     {
         m_values[std::string(key)] = std::string(value);
-        ++m_writes;
     }
-    int writes() const { return m_writes; }
 
 private:
     std::map<std::string, std::string> m_values;
-    int m_writes = 0;
 };
 
 } // namespace glimmer

@@ -7,12 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace glimmer {
@@ -33,7 +31,7 @@ namespace {
 
 X11Host::X11Host(const Options& options, std::ostream& err)
     : m_options(options)
-    , m_err(err)
+    , m_run(err)
     , m_random(options.randomSeed ? RandomSource(*options.randomSeed) : RandomSource())
     , m_settings(FileSettingsStore::defaultLocation())
 {
@@ -53,46 +51,24 @@ X11Host::~X11Host()
             XDestroyWindow(m_display, m_window);
         XCloseDisplay(m_display);
     }
-    if (m_signalFd >= 0)
-        close(m_signalFd);
-}
-
-bool X11Host::fail(const std::string& message)
-{
-    // One line: the first cause, not the errors that follow from it.
-    if (running()) {
-        m_err << "glimmerdeck: " << message << "\n";
-        m_exitStatus = 1;
-    }
-    return false;
 }
 
 bool X11Host::open()
 {
-    // Signals are taken as readable events of the frame loop, so one that
-    // arrives mid-frame ends the run at the next wake-up, within a frame.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    sigprocmask(SIG_BLOCK, &signals, nullptr);
-    m_signalFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (m_signalFd < 0)
-        return fail("cannot watch for signals");
-    // A dead connection should reach the I/O error handler, not kill us silently.
-    std::signal(SIGPIPE, SIG_IGN);
+    if (!m_run.watchSignals())
+        return false;
 
     std::string error;
     auto target = HostSetup::chooseTarget(m_options, std::getenv("XSCREENSAVER_WINDOW"), error);
     if (!target)
-        return fail(error);
+        return m_run.fail(error);
 
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
-        return fail("DISPLAY is not set; use --snapshot FILE.png to render without a display");
+        return m_run.fail("DISPLAY is not set; use --snapshot FILE.png to render without a display");
     m_display = XOpenDisplay(nullptr);
     if (!m_display)
-        return fail(std::string("cannot open display '") + name + "'");
+        return m_run.fail(std::string("cannot open display '") + name + "'");
     XErrors::install();
     XErrors::clear();
 
@@ -122,7 +98,7 @@ bool X11Host::open()
         return false;
     XSync(m_display, False);
     if (XErrors::failed())
-        return fail(XErrors::message());
+        return m_run.fail(XErrors::message());
     m_view->startAnimation();
     return true;
 }
@@ -137,7 +113,7 @@ bool X11Host::openTarget(const HostSetup::Target& target)
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(m_display, m_window, &attributes)) {
         XSync(m_display, False);
-        return fail("cannot use window " + hexId(m_window) + ": "
+        return m_run.fail("cannot use window " + hexId(m_window) + ": "
             + (XErrors::failed() ? XErrors::message() : std::string("no such window")));
     }
     m_visual = attributes.visual;
@@ -187,10 +163,10 @@ bool X11Host::resize(int width, int height)
     std::string error;
     m_image = ShmImage::create(m_display, m_visual, m_depth, width, height, m_shmCompletion >= 0, error);
     if (!m_image)
-        return fail(error);
+        return m_run.fail(error);
     m_surface = std::make_unique<gfx::ImageSurface>(m_image->data(), width, height, m_image->stride(), m_depth == 24);
     if (!m_surface->ok())
-        return fail("cannot draw into a " + std::to_string(width) + "x" + std::to_string(height) + " image");
+        return m_run.fail("cannot draw into a " + std::to_string(width) + "x" + std::to_string(height) + " image");
     m_canvas = std::make_unique<gfx::CairoCanvas>(m_surface->surface(), m_text);
 
     m_scale = HostSetup::chooseScale(m_options.scale, m_dpi, width, height);
@@ -225,9 +201,9 @@ void X11Host::handleEvent(const XEvent& event)
         if (event.xdestroywindow.window == m_window) {
             if (m_ownWindow) {
                 m_window = 0;
-                quit(0);
+                m_run.quit(0);
             } else {
-                fail("the window " + hexId(m_window) + " was destroyed");
+                m_run.fail("the window " + hexId(m_window) + " was destroyed");
             }
         }
         break;
@@ -235,12 +211,12 @@ void X11Host::handleEvent(const XEvent& event)
         if (m_ownWindow) {
             KeySym key = XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0);
             if (key == XK_q || key == XK_Q || key == XK_Escape)
-                quit(0);
+                m_run.quit(0);
         }
         break;
     case ClientMessage:
         if (m_ownWindow && static_cast<Atom>(event.xclient.data.l[0]) == m_wmDelete)
-            quit(0);
+            m_run.quit(0);
         break;
     default:
         break;
@@ -298,20 +274,20 @@ void X11Host::present()
 int X11Host::run()
 {
     if (!open())
-        return m_exitStatus;
+        return m_run.exitStatus();
 
     const double interval = GlimmerdeckView::animationTimeInterval;
     double next = m_clock.now();
-    pollfd fds[2] = { { ConnectionNumber(m_display), POLLIN, 0 }, { m_signalFd, POLLIN, 0 } };
-    while (running()) {
-        while (running() && XPending(m_display)) {
+    pollfd fds[2] = { { ConnectionNumber(m_display), POLLIN, 0 }, { m_run.signalFd(), POLLIN, 0 } };
+    while (m_run.running()) {
+        while (m_run.running() && XPending(m_display)) {
             XEvent event;
             XNextEvent(m_display, &event);
             handleEvent(event);
         }
-        if (running() && XErrors::failed())
-            fail(XErrors::message());
-        if (!running())
+        if (m_run.running() && XErrors::failed())
+            m_run.fail(XErrors::message());
+        if (!m_run.running())
             break;
 
         double now = m_clock.now();
@@ -330,14 +306,11 @@ int X11Host::run()
         timespec timeout { static_cast<time_t>(wait), static_cast<long>(std::fmod(wait, 1.0) * 1e9) };
         int ready = ppoll(fds, 2, &timeout, nullptr);
         if (ready < 0 && errno != EINTR)
-            return fail("waiting for the next frame failed"), m_exitStatus;
-        if (ready > 0 && (fds[1].revents & POLLIN)) {
-            signalfd_siginfo info;
-            [[maybe_unused]] auto n = read(m_signalFd, &info, sizeof info);
-            quit(0);
-        }
+            return m_run.fail("waiting for the next frame failed"), m_run.exitStatus();
+        if (ready > 0 && (fds[1].revents & POLLIN))
+            m_run.takeSignal();
     }
-    return m_exitStatus;
+    return m_run.exitStatus();
 }
 
 int runWindow(const Options& options, std::ostream& err)

@@ -2,6 +2,7 @@
 
 #include "App/FileSettingsStore.hpp"
 #include "App/FpsOverlay.hpp"
+#include "App/HostRun.hpp"
 #include "App/Options.hpp"
 #include "Common/RandomSource.hpp"
 #include "Gfx/Cairo/CairoCanvas.hpp"
@@ -43,16 +44,9 @@ private:
     void frame();
     // Sends what the frame changed, or all of it when the window needs it.
     void present();
-    void quit(int status)
-    {
-        if (running())
-            m_exitStatus = status;
-    }
-    bool fail(const std::string& message);
-    bool running() const { return m_exitStatus < 0; }
 
     Options m_options;
-    std::ostream& m_err;
+    HostRun m_run;
 
     Display* m_display = nullptr;
     Window m_window = 0;
@@ -62,7 +56,6 @@ private:
     GC m_gc = nullptr;
     Atom m_wmDelete = 0;
     int m_shmCompletion = -1; // event type, -1 without MIT-SHM
-    int m_signalFd = -1;
 
     int m_width = 0; // pixels
     int m_height = 0;
@@ -72,7 +65,6 @@ private:
     double m_scale = 1; // pixels per point
     bool m_putPending = false;
     bool m_putWhole = true; // the window does not show the image yet
-    int m_exitStatus = -1;
 
     std::unique_ptr<ShmImage> m_image;
     std::unique_ptr<gfx::ImageSurface> m_surface;

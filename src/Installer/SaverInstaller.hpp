@@ -32,7 +32,6 @@ class SaverInstaller {
 public:
     explicit SaverInstaller(InstallerPaths paths);
 
-    const InstallerPaths& paths() const { return m_paths; }
     // ~/.local/libexec/glimmerdeck/glimmerdeck
     std::filesystem::path destination() const;
     std::filesystem::path settingsFile() const;

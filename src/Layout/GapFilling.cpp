@@ -10,7 +10,6 @@ namespace glimmer::LayoutGenerator {
 namespace {
 
     constexpr int maxExpandPasses = 48;
-    constexpr std::size_t maxSlots = 12;
 
     struct Cell {
         std::int64_t r;

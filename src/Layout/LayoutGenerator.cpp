@@ -10,7 +10,6 @@ namespace glimmer::LayoutGenerator {
 namespace {
 
     constexpr std::int64_t gridCols = 6;
-    constexpr std::size_t maxSlots = 12;
     constexpr double minGridExtent = 40; // points; an inset area this small gets one terminal
 
     bool placeKind(std::vector<PanelSlot>& slots, OccupancyGrid& occupied, WidgetKind kind, bool preferLarge,

@@ -7,6 +7,7 @@
 #include "Layout/SeededGenerator.hpp"
 #include "Theme/ThemePalette.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -42,6 +43,9 @@ struct Placement {
 // from the seeded generator, every tie-break and every list order here is
 // frozen: a change to any of them moves every pinned wall.
 namespace LayoutGenerator {
+
+    // A wall never holds more panels than this, gap fillers included.
+    inline constexpr std::size_t maxSlots = 12;
 
     // The wall for an area: a pure function of the seed, the area, the theme's
     // LCARS flag, the preview flag and the focus set. Only the title flags come

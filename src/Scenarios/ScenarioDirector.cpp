@@ -1,5 +1,6 @@
 #include "Scenarios/ScenarioDirector.hpp"
 
+#include "Common/Countdowns.hpp"
 #include "Common/RandomSource.hpp"
 #include "Scenarios/ScenarioCatalog.hpp"
 #include "Scenarios/ScenarioNarrative.hpp"
@@ -37,7 +38,7 @@ ScenarioDirector::ScenarioDirector(bool isPreview, RandomSource& random)
     : m_random(random)
     , m_isPreview(isPreview)
 {
-    m_nextScenarioIn = isPreview ? 8 : m_random.uniform(60, 120);
+    m_nextScenarioIn = isPreview ? 8 : m_random.uniform(ambientWaitMin, ambientWaitMax);
 }
 
 void ScenarioDirector::tick(double delta)
@@ -108,7 +109,7 @@ void ScenarioDirector::startScenario(std::string_view id, std::optional<Scenario
 
     auto& durations = run.definition.beatDurations;
     if (run.severity == ScenarioSeverity::quick) {
-        run.affectedBarIndex = static_cast<int>(m_random.below(18));
+        run.affectedBarIndex = static_cast<int>(m_random.below(affectedBarSlots));
         durations[0] = m_random.uniform(2, 3.5);
         durations[1] = 0;
         durations[2] = m_random.uniform(3, 5);
@@ -118,7 +119,7 @@ void ScenarioDirector::startScenario(std::string_view id, std::optional<Scenario
         m_showAlertChrome = false;
     } else {
         run.codeTyping = m_random.uniform(0, 1) < 0.55;
-        run.affectedBarIndex = static_cast<int>(m_random.below(18));
+        run.affectedBarIndex = static_cast<int>(m_random.below(affectedBarSlots));
         if (m_isPreview) {
             m_previewScenarioFired = true;
             durations = { 2, 3, 3, 2 };
@@ -244,7 +245,8 @@ void ScenarioDirector::endScenario()
     m_ambientElapsed = 0;
     m_logAccumulator = 0;
     m_unusedBeatLines.clear();
-    m_nextScenarioIn = m_isPreview && m_previewScenarioFired ? 99999 : m_random.uniform(60, 120);
+    m_nextScenarioIn
+        = m_isPreview && m_previewScenarioFired ? neverDue : m_random.uniform(ambientWaitMin, ambientWaitMax);
     if (m_observer)
         m_observer->storyEnded();
     if (m_lastEmittedLine != resumeLine) {

@@ -49,10 +49,8 @@ public:
     const std::optional<std::string>& bannerText() const { return m_bannerText; }
     bool showAlertChrome() const { return m_showAlertChrome; }
     const std::string& statusPhrase() const { return m_statusPhrase; }
-    double ambientElapsed() const { return m_ambientElapsed; }
     double nextScenarioIn() const { return m_nextScenarioIn; }
     const std::vector<std::string>& recentIDs() const { return m_recentIDs; }
-    const std::optional<std::string>& lastEmittedLine() const { return m_lastEmittedLine; }
 
 private:
     void tickAmbient(double delta);

@@ -13,46 +13,61 @@ namespace {
 
     enum class Group { powerAlert, security, sensors, comms, none };
 
-    Group groupOf(std::string_view category)
+    using Category = std::optional<ScenarioCategory>;
+
+    Group groupOf(Category category)
     {
-        if (category == "power" || category == "alert")
+        switch (category.value_or(ScenarioCategory::alert)) {
+        case ScenarioCategory::power:
+        case ScenarioCategory::alert:
             return Group::powerAlert;
-        if (category == "security")
+        case ScenarioCategory::security:
             return Group::security;
-        if (category == "sensors")
+        case ScenarioCategory::sensors:
             return Group::sensors;
-        if (category == "comms")
+        case ScenarioCategory::comms:
             return Group::comms;
+        case ScenarioCategory::ops:
+            break;
+        }
         return Group::none;
     }
 
-    std::string_view overlayPeakDetail(std::string_view category)
+    std::string_view overlayPeakDetail(Category category)
     {
-        if (category == "power")
+        switch (category.value_or(ScenarioCategory::alert)) {
+        case ScenarioCategory::power:
             return "POWER CRITICAL \u2014 LOAD SHEDDING";
-        if (category == "security")
+        case ScenarioCategory::security:
             return "INTRUSION ACTIVE \u2014 COUNTERMEASURES";
-        if (category == "sensors")
+        case ScenarioCategory::sensors:
             return "CONTACT LOCK \u2014 TRACKING";
-        if (category == "comms")
+        case ScenarioCategory::comms:
             return "LINK DOWN \u2014 RECONNECTING";
-        if (category == "ops")
+        case ScenarioCategory::ops:
             return "OPS FAULT \u2014 CONTAINMENT";
+        case ScenarioCategory::alert:
+            break;
+        }
         return "CRITICAL FAULT \u2014 AUTO-REPAIR ARMED";
     }
 
-    std::string_view overlayResolvePrefix(std::string_view category)
+    std::string_view overlayResolvePrefix(Category category)
     {
-        if (category == "power")
+        switch (category.value_or(ScenarioCategory::alert)) {
+        case ScenarioCategory::power:
             return "REROUTING PWR BUS ";
-        if (category == "security")
+        case ScenarioCategory::security:
             return "RE-KEY / QUARANTINE ";
-        if (category == "sensors")
+        case ScenarioCategory::sensors:
             return "RECALIBRATING ARRAY ";
-        if (category == "comms")
+        case ScenarioCategory::comms:
             return "REBUILDING CHANNEL ";
-        if (category == "ops")
+        case ScenarioCategory::ops:
             return "PROCEDURE ";
+        case ScenarioCategory::alert:
+            break;
+        }
         return "PATCH APPLY ";
     }
 
@@ -65,7 +80,7 @@ namespace {
         slot->assign(text);
     }
 
-    void setResolveDetail(std::optional<std::string>& slot, std::string_view category, int percent)
+    void setResolveDetail(std::optional<std::string>& slot, Category category, int percent)
     {
         setText(slot, overlayResolvePrefix(category));
         char digits[16];
@@ -84,9 +99,9 @@ void ScenarioEffects::compute(ScenarioEffects& out, const ScenarioDirector& dire
         return;
     }
 
-    const std::string& category = run->definition.category;
+    const ScenarioCategory category = run->definition.category;
     const bool full = run->severity == ScenarioSeverity::full;
-    out.category.assign(category);
+    out.category = category;
     out.beat = run->beat;
     out.progress = run->progress;
     out.severity = run->severity;
@@ -131,7 +146,7 @@ void ScenarioEffects::compute(ScenarioEffects& out, const ScenarioDirector& dire
         out.overlayFlash = flashPhase;
         break;
     case ScenarioBeat::resolution:
-        if (p < 0.88) {
+        if (p < lateResolutionShare) {
             out.powerLevel = pa ? 0.12 + 0.35 * p : 0.72;
             out.thermalStress = pa ? std::max(0.9 - 0.35 * p, 0.45) : 0.25;
             out.integrity = sec ? 0.12 + 0.35 * p : 0.88;
@@ -170,7 +185,7 @@ void ScenarioEffects::compute(ScenarioEffects& out, const ScenarioDirector& dire
     }
 }
 
-WidgetKindSet ScenarioEffects::involvedKindsFor(std::string_view category)
+WidgetKindSet ScenarioEffects::involvedKindsFor(std::optional<ScenarioCategory> category)
 {
     using K = WidgetKind;
     WidgetKindSet kinds { K::terminal, K::banner };
@@ -178,18 +193,26 @@ WidgetKindSet ScenarioEffects::involvedKindsFor(std::string_view category)
         for (auto k : more)
             kinds.insert(k);
     };
-    if (category == "power")
+    switch (category.value_or(ScenarioCategory::alert)) {
+    case ScenarioCategory::power:
         add({ K::gauge, K::bars, K::progressLadder, K::arrays, K::waveform, K::circuitBoard });
-    else if (category == "security")
+        break;
+    case ScenarioCategory::security:
         add({ K::statusGrid, K::scanMap, K::schematic, K::lcarsRail, K::letterRing, K::circuitBoard });
-    else if (category == "sensors")
+        break;
+    case ScenarioCategory::sensors:
         add({ K::radar, K::scanMap, K::waveform });
-    else if (category == "comms")
+        break;
+    case ScenarioCategory::comms:
         add({ K::waveform, K::dataStream, K::bars, K::arrays, K::circuitBoard, K::bitStream, K::cascadeBars });
-    else if (category == "ops")
+        break;
+    case ScenarioCategory::ops:
         add({ K::arrays, K::statusGrid, K::progressLadder, K::ledGrid, K::gauge, K::circuitBoard });
-    else
+        break;
+    case ScenarioCategory::alert:
         add({ K::gauge, K::arrays, K::statusGrid, K::bars, K::circuitBoard });
+        break;
+    }
     return kinds;
 }
 

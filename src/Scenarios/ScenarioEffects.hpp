@@ -11,7 +11,7 @@ namespace glimmer {
 // How a running story bends every widget this frame. Between stories it is
 // `idle()`.
 struct ScenarioEffects {
-    std::string category {};
+    std::optional<ScenarioCategory> category {}; // none when idle
     std::optional<ScenarioBeat> beat {};
     double progress = 0;
     ScenarioSeverity severity = ScenarioSeverity::full;
@@ -22,7 +22,7 @@ struct ScenarioEffects {
     double alertDensity = 0.2; // 0.1...0.9
     double scanIntensity = 0.3; // 0.3...1.0
     WidgetKindSet involvedKinds {};
-    int affectedBarIndex = 0; // 0...17
+    int affectedBarIndex = 0; // below affectedBarSlots
     bool codeTyping = false;
     std::optional<std::string> overlayTitle {};
     std::optional<std::string> overlayDetail {};
@@ -39,8 +39,9 @@ struct ScenarioEffects {
     // place so that a frame's refresh reuses the strings' storage.
     static void compute(ScenarioEffects& out, const class ScenarioDirector& director, double time);
 
-    // The widgets a story of this category takes part in.
-    static WidgetKindSet involvedKindsFor(std::string_view category);
+    // The widgets a story of this category takes part in; no category reads
+    // as an alert.
+    static WidgetKindSet involvedKindsFor(std::optional<ScenarioCategory> category);
 
     friend bool operator==(const ScenarioEffects&, const ScenarioEffects&) = default;
 };

@@ -78,24 +78,29 @@ namespace {
         return clear;
     }
 
-    const List& rowFor(const BeatTable& t, std::string_view category)
+    const List& rowFor(const BeatTable& t, std::optional<ScenarioCategory> category)
     {
-        if (category == "power")
+        switch (category.value_or(ScenarioCategory::alert)) {
+        case ScenarioCategory::power:
             return t.power;
-        if (category == "security")
+        case ScenarioCategory::security:
             return t.security;
-        if (category == "sensors")
+        case ScenarioCategory::sensors:
             return t.sensors;
-        if (category == "comms")
+        case ScenarioCategory::comms:
             return t.comms;
-        if (category == "ops")
+        case ScenarioCategory::ops:
             return t.ops;
+        case ScenarioCategory::alert:
+            break;
+        }
         return t.other;
     }
 
 } // namespace
 
-std::vector<std::string> lines(std::string_view category, ScenarioBeat beat, const ScenarioParams& params)
+std::vector<std::string> lines(
+    std::optional<ScenarioCategory> category, ScenarioBeat beat, const ScenarioParams& params)
 {
     const List& row = rowFor(tableFor(beat), category);
     std::vector<std::string> out;
@@ -105,7 +110,7 @@ std::vector<std::string> lines(std::string_view category, ScenarioBeat beat, con
     return out;
 }
 
-std::vector<std::string> quickFix(std::string_view, const ScenarioParams& params, RandomSource& random)
+std::vector<std::string> quickFix(std::optional<ScenarioCategory>, const ScenarioParams& params, RandomSource& random)
 {
     static constexpr std::array<std::array<std::string_view, 2>, 4> sets { {
         { "> apply patch {CODE}", "> OK \u2014 {ARRAY} restored" },

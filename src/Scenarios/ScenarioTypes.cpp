@@ -9,7 +9,7 @@ int wholePercent(double share) { return static_cast<int>(std::floor(100 * share 
 
 bool isLateResolution(double beatElapsed, double resolutionDuration)
 {
-    return wholePercent(beatElapsed / std::max(resolutionDuration, 0.01)) >= 88;
+    return wholePercent(beatElapsed / std::max(resolutionDuration, 0.01)) >= wholePercent(lateResolutionShare);
 }
 
 } // namespace glimmer

@@ -15,6 +15,14 @@ namespace glimmer {
 // is 87 %, although 8.7 ÷ 10 lands a hair below 0.87 in binary.
 int wholePercent(double share);
 
+// A resolution turns late, stabilizing rather than repairing, once this share
+// of it has passed (of the beat for the urgency, the banner and the alert
+// chrome; of the whole run for the effects).
+inline constexpr double lateResolutionShare = 0.88;
+
+// A story singles out one of this many bars.
+inline constexpr int affectedBarSlots = 18;
+
 // The resolution beat's late part (from 88 % on), when the banner says
 // "STABILIZING" and the urgency drops to elevated. Decided from the same
 // whole percentage the banner prints, so a frame never reads
@@ -24,7 +32,7 @@ bool isLateResolution(double beatElapsed, double resolutionDuration);
 struct ScenarioDefinition {
     std::string id;
     std::string title;
-    std::string category;
+    ScenarioCategory category = ScenarioCategory::alert;
     std::array<double, 4> beatDurations {}; // seconds: rising, peak, resolution, clear
     std::vector<FocusWidget> focusWidgets;
     std::vector<std::string> risingLines;
@@ -41,7 +49,7 @@ struct ActiveScenario {
     double beatElapsed = 0; // seconds
     double progress = 0; // 0...1 over the whole run
     ScenarioSeverity severity = ScenarioSeverity::full;
-    int affectedBarIndex = 0; // 0...17
+    int affectedBarIndex = 0; // below affectedBarSlots
     bool codeTyping = false;
 };
 

@@ -208,14 +208,17 @@ namespace {
         "resultFn", "errorFunc", "asyncScript", "funDecl" };
     constexpr std::array<std::string_view, 3> lengthNames { "brief", "whole", "extended" };
 
-    bool isPowerStory(std::string_view category) { return category == "power" || category == "alert"; }
+    bool isPowerStory(std::optional<ScenarioCategory> category)
+    {
+        return category == ScenarioCategory::power || category == ScenarioCategory::alert;
+    }
 
-    std::span<const Line> byCategory(std::string_view category, std::span<const Line> power,
+    std::span<const Line> byCategory(std::optional<ScenarioCategory> category, std::span<const Line> power,
         std::span<const Line> security, std::span<const Line> other)
     {
         if (isPowerStory(category))
             return power;
-        return category == "security" ? security : other;
+        return category == ScenarioCategory::security ? security : other;
     }
 }
 
@@ -241,7 +244,7 @@ std::optional<Length> lengthFromString(std::string_view s)
 
 Language randomLanguage(RandomSource& random) { return languageDraw[random.below(languageDraw.size())]; }
 
-std::span<const std::string_view> fullBlock(Language language, std::string_view category)
+std::span<const std::string_view> fullBlock(Language language, std::optional<ScenarioCategory> category)
 {
     switch (language) {
     case Language::indentScript:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Common/SharedEnums.hpp"
+
 #include <array>
 #include <optional>
 #include <span>
@@ -40,9 +42,9 @@ namespace CodeSnippets {
     // The fixed-column and brace styles come up twice as often as the others.
     Language randomLanguage(RandomSource& random);
 
-    // The listing for the language and the story's category (matched exactly);
-    // an empty line is an empty string.
-    std::span<const std::string_view> fullBlock(Language language, std::string_view category);
+    // The listing for the language and the story's category; no category gets
+    // the generic hotfix. An empty line is an empty string.
+    std::span<const std::string_view> fullBlock(Language language, std::optional<ScenarioCategory> category);
 
     // The closing lines the extended length appends, an empty line first.
     std::span<const std::string_view> extensionLines(Language language);

@@ -26,16 +26,9 @@ void GlimmerdeckView::startAnimation()
         m_engine->setBounds(m_bounds);
         m_engine->regenerateLayout();
     }
-    ensureDisplayTimer();
 }
 
-void GlimmerdeckView::stopAnimation()
-{
-    m_displayTimerRunning = false;
-    m_isAnimating = false;
-}
-
-void GlimmerdeckView::ensureDisplayTimer() { m_displayTimerRunning = true; }
+void GlimmerdeckView::stopAnimation() { m_isAnimating = false; }
 
 void GlimmerdeckView::animateOneFrame()
 {

@@ -35,18 +35,14 @@ public:
     void setBounds(const gfx::Rect& b) { m_bounds = b; }
     const gfx::Rect& bounds() const { return m_bounds; }
     bool isAnimating() const { return m_isAnimating; }
-    bool displayTimerRunning() const { return m_displayTimerRunning; }
     bool needsDisplay() const { return m_needsDisplay; }
     void clearNeedsDisplay() { m_needsDisplay = false; }
 
     AnimationEngine& engine() { return *m_engine; }
 
 private:
-    void ensureDisplayTimer();
-
     std::unique_ptr<AnimationEngine> m_engine;
     double m_lastTick = 0; // seconds on the view's clock
-    bool m_displayTimerRunning = false;
     double m_lastFrameStamp = 0; // seconds on the view's clock
 
     Clock& m_clock;

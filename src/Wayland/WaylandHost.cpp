@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ext-idle-notify-v1-client.h>
@@ -11,7 +10,6 @@
 #include <kde-idle-client.h>
 #include <ostream>
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 #include <viewporter-client.h>
 #include <wayland-client.h>
@@ -35,7 +33,7 @@ namespace {
 
 WaylandHost::WaylandHost(const Options& options, std::ostream& err)
     : m_options(options)
-    , m_err(err)
+    , m_run(err)
     , m_random(options.randomSeed ? RandomSource(*options.randomSeed) : RandomSource())
     , m_settings(FileSettingsStore::defaultLocation())
 {
@@ -70,18 +68,6 @@ WaylandHost::~WaylandHost()
         wl_display_flush(m_display);
         wl_display_disconnect(m_display);
     }
-    if (m_signalFd >= 0)
-        close(m_signalFd);
-}
-
-bool WaylandHost::fail(const std::string& message)
-{
-    // One line: the first cause, not the errors that follow from it.
-    if (running()) {
-        m_err << "glimmerdeck: " << message << "\n";
-        m_exitStatus = 1;
-    }
-    return false;
 }
 
 void WaylandHost::userActivity()
@@ -89,7 +75,7 @@ void WaylandHost::userActivity()
     if (idleMode())
         m_wallWanted = false;
     else
-        quit(0);
+        m_run.quit(0);
 }
 
 void WaylandHost::global(
@@ -140,21 +126,13 @@ void WaylandHost::globalRemove(void* data, wl_registry*, std::uint32_t name)
 
 bool WaylandHost::open()
 {
-    // Signals are taken as readable events of the frame loop.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    sigprocmask(SIG_BLOCK, &signals, nullptr);
-    m_signalFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (m_signalFd < 0)
-        return fail("cannot watch for signals");
-    std::signal(SIGPIPE, SIG_IGN);
+    if (!m_run.watchSignals())
+        return false;
 
     const char* name = std::getenv("WAYLAND_DISPLAY");
     m_display = wl_display_connect(nullptr);
     if (!m_display)
-        return fail(std::string("cannot connect to the Wayland display '") + (name && *name ? name : "wayland-0")
+        return m_run.fail(std::string("cannot connect to the Wayland display '") + (name && *name ? name : "wayland-0")
             + "'; use --snapshot FILE.png to render without a display");
 
     static const wl_registry_listener listener { .global = &WaylandHost::global,
@@ -167,12 +145,13 @@ bool WaylandHost::open()
 
     const WaylandGlobals& g = m_globals;
     if (!g.compositor || !g.shm)
-        return fail("the Wayland compositor offers no shared-memory surfaces (wl_compositor and wl_shm)");
+        return m_run.fail("the Wayland compositor offers no shared-memory surfaces (wl_compositor and wl_shm)");
     if (wl_compositor_get_version(g.compositor) < WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
-        return fail("the Wayland compositor is too old (wl_compositor version 4 or later is needed)");
+        return m_run.fail("the Wayland compositor is too old (wl_compositor version 4 or later is needed)");
     m_shell = WaylandSetup::chooseShell(g.layerShell, g.xdgShell);
     if (!m_shell)
-        return fail("the Wayland compositor offers no way to show the wall (neither wlr layer-shell nor xdg-shell)");
+        return m_run.fail(
+            "the Wayland compositor offers no way to show the wall (neither wlr layer-shell nor xdg-shell)");
     if (idleMode() && !watchIdleTime())
         return false;
 
@@ -186,10 +165,11 @@ bool WaylandHost::watchIdleTime()
 {
     auto source = WaylandSetup::chooseIdleSource(m_globals.idleNotifier, m_globals.kdeIdle);
     if (!source)
-        return fail("the Wayland compositor reports no idle time (neither ext-idle-notify-v1 nor org_kde_kwin_idle); "
-                    "run glimmerdeck --wayland from an idle daemon instead");
+        return m_run.fail(
+            "the Wayland compositor reports no idle time (neither ext-idle-notify-v1 nor org_kde_kwin_idle); "
+            "run glimmerdeck --wayland from an idle daemon instead");
     if (m_seats.empty())
-        return fail("the Wayland compositor has no seat whose idle time could be watched");
+        return m_run.fail("the Wayland compositor has no seat whose idle time could be watched");
     m_idleSeat = m_seats.front().get();
     m_idle = std::make_unique<IdleWatch>(
         m_globals, *source, m_idleSeat->seat(), WaylandSetup::idleMilliseconds(*m_options.waylandIdle), *this);
@@ -203,10 +183,10 @@ bool WaylandHost::connectionLost()
         const wl_interface* interface = nullptr;
         std::uint32_t id = 0;
         std::uint32_t code = wl_display_get_protocol_error(m_display, &interface, &id);
-        return fail(std::string("the Wayland compositor reported a protocol error ") + std::to_string(code) + " on "
-            + (interface ? interface->name : "an unknown object"));
+        return m_run.fail(std::string("the Wayland compositor reported a protocol error ") + std::to_string(code)
+            + " on " + (interface ? interface->name : "an unknown object"));
     }
-    return fail(std::string("lost the connection to the Wayland compositor")
+    return m_run.fail(std::string("lost the connection to the Wayland compositor")
         + (error ? std::string(": ") + std::strerror(error) : std::string()));
 }
 
@@ -241,7 +221,7 @@ void WaylandHost::syncScreens()
 void WaylandHost::runFrames(double now)
 {
     for (auto& screen : m_screens)
-        if (running() && screen->ready() && now >= screen->nextDue())
+        if (m_run.running() && screen->ready() && now >= screen->nextDue())
             screen->frame(now);
 }
 
@@ -260,7 +240,7 @@ bool WaylandHost::dispatch(double now)
         wl_display_cancel_read(m_display);
         return connectionLost();
     }
-    pollfd fds[2] = { { wl_display_get_fd(m_display), POLLIN, 0 }, { m_signalFd, POLLIN, 0 } };
+    pollfd fds[2] = { { wl_display_get_fd(m_display), POLLIN, 0 }, { m_run.signalFd(), POLLIN, 0 } };
     timespec timeout {};
     if (wait)
         timeout = { static_cast<time_t>(*wait), static_cast<long>(std::fmod(*wait, 1.0) * 1e9) };
@@ -272,12 +252,9 @@ bool WaylandHost::dispatch(double now)
         wl_display_cancel_read(m_display);
     }
     if (ready < 0 && errno != EINTR)
-        return fail("waiting for the compositor failed");
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
-        signalfd_siginfo info;
-        [[maybe_unused]] auto n = read(m_signalFd, &info, sizeof info);
-        quit(0);
-    }
+        return m_run.fail("waiting for the compositor failed");
+    if (ready > 0 && (fds[1].revents & POLLIN))
+        m_run.takeSignal();
     if (wl_display_dispatch_pending(m_display) < 0)
         return connectionLost();
     return true;
@@ -286,14 +263,14 @@ bool WaylandHost::dispatch(double now)
 int WaylandHost::run()
 {
     if (!open())
-        return m_exitStatus;
-    while (running()) {
+        return m_run.exitStatus();
+    while (m_run.running()) {
         syncScreens();
         runFrames(m_clock.now());
-        if (!running() || !dispatch(m_clock.now()))
+        if (!m_run.running() || !dispatch(m_clock.now()))
             break;
     }
-    return m_exitStatus;
+    return m_run.exitStatus();
 }
 
 int runWayland(const Options& options, std::ostream& err)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/FileSettingsStore.hpp"
+#include "App/HostRun.hpp"
 #include "App/Options.hpp"
 #include "Common/RandomSource.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
@@ -42,7 +43,7 @@ public:
     void idleBegan() override { m_wallWanted = true; }
     void idleEnded() override { m_wallWanted = false; }
     void outputDescribed() override { m_outputsChanged = true; }
-    void failure(const char* message) override { fail(message); }
+    void failure(const char* message) override { m_run.fail(message); }
 
 private:
     bool open();
@@ -52,22 +53,13 @@ private:
     void runFrames(double now);
     bool dispatch(double now);
     bool connectionLost();
-    bool fail(const std::string& message);
-    void quit(int status)
-    {
-        if (running())
-            m_exitStatus = status;
-    }
-    bool running() const { return m_exitStatus < 0; }
     bool idleMode() const { return m_options.waylandIdle.has_value(); }
 
     static void global(void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version);
     static void globalRemove(void* data, wl_registry*, std::uint32_t name);
 
     Options m_options;
-    std::ostream& m_err;
-    int m_exitStatus = -1;
-    int m_signalFd = -1;
+    HostRun m_run;
 
     wl_display* m_display = nullptr;
     wl_registry* m_registry = nullptr;

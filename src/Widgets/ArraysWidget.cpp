@@ -86,7 +86,7 @@ double ArraysWidget::nextTarget(const RenderContext& c)
     if (!DrawUtil::isInvolved(kind(), c))
         return d;
     const ScenarioEffects& e = c.effects;
-    bool draining = e.category == "alert" || e.category == "power";
+    bool draining = e.category == ScenarioCategory::alert || e.category == ScenarioCategory::power;
     switch (*c.scenarioBeat) {
     case ScenarioBeat::peak:
         if (draining)

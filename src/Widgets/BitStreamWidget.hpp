@@ -30,7 +30,6 @@ public:
     int columns() const { return m_columns; }
     bool bit(int row, int column) const { return m_bits[index(row, column)] != 0; }
     double flipTimer() const { return m_flipTimer; }
-    gfx::Size lastPlot() const { return m_lastPlot; }
     // Replaces the grid, as tests and snapshots need: rows of equal length.
     void setBits(const std::vector<std::vector<bool>>& bits);
 

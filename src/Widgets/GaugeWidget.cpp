@@ -30,10 +30,9 @@ double GaugeWidget::nextTarget(const RenderContext& c)
     if (!DrawUtil::isInvolved(kind(), c))
         return m_random.uniform(0.3, 0.55);
     const ScenarioEffects& e = c.effects;
-    std::string_view category = c.scenarioCategory.value_or(std::string_view {});
-    if (category == "power")
+    if (c.scenarioCategory == ScenarioCategory::power)
         return e.powerLevel + m_random.uniform(-0.04, 0.04);
-    if (category == "alert")
+    if (c.scenarioCategory == ScenarioCategory::alert)
         return e.thermalStress;
     switch (*c.scenarioBeat) {
     case ScenarioBeat::rising:

@@ -39,8 +39,6 @@ public:
     int bankWidth() const { return m_bankWidth; }
     // Row-major, row 0 at the top; empty until the first draw.
     const std::vector<std::uint8_t>& lit() const { return m_lit; }
-    gfx::Size lastSize() const { return m_lastSize; }
-    Pattern pattern() const { return m_pattern; }
     double patternTimer() const { return m_patternTimer; }
     double patternHold() const { return m_patternHold; }
     std::int64_t step() const { return m_step; }

@@ -74,7 +74,7 @@ void ProgressLadderWidget::retargetRows(const RenderContext& c)
 {
     m_retarget = m_random.uniform(1.2, 2.6);
     bool involved = DrawUtil::isInvolved(kind(), c);
-    bool power = c.effects.category == "power";
+    bool power = c.effects.category == ScenarioCategory::power;
     const ScenarioEffects& e = c.effects;
     std::size_t affected = affectedRow(e.affectedBarIndex, m_targets.size());
     for (std::size_t i = 0; i < m_targets.size(); ++i) {

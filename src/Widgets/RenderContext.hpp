@@ -24,7 +24,7 @@ struct RenderContext {
     bool showPanelChrome = false;
     TerminalChromeStyle terminalChrome = TerminalChromeStyle::filled;
     std::optional<ScenarioBeat> scenarioBeat {};
-    std::optional<std::string_view> scenarioCategory {};
+    std::optional<ScenarioCategory> scenarioCategory {};
     std::string_view statusPhrase {};
     const ScenarioEffects& effects = ScenarioEffects::idle();
     bool showTitle = true; // always true in update calls

@@ -71,7 +71,7 @@ void ScanMapWidget::update(double d, const RenderContext& c)
         }
     }
 
-    if (peakInvolved && (e.category == "sensors" || e.category == "security")) {
+    if (peakInvolved && (e.category == ScenarioCategory::sensors || e.category == ScenarioCategory::security)) {
         if (m_markers.size() < maxMarkers && 2 * d > m_random.uniform(0, 1)) {
             double y = m_random.uniform(0.15, 0.85);
             m_markers.push_back({ m_sweepX, y, FakeTelemetry::hexBlob(m_random, 4) });

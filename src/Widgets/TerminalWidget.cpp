@@ -169,13 +169,13 @@ void TerminalWidget::beginSubroutine(const RenderContext& context)
     Length length = draw <= 2 ? Length::brief : draw <= 7 ? Length::whole : Length::extended;
     // One parameter set for the whole listing, extension lines included.
     ScenarioParams params = FakeTelemetry::randomParams(m_random);
-    std::string category(context.scenarioCategory.value_or("alert"));
+    ScenarioCategory category = context.scenarioCategory.value_or(ScenarioCategory::alert);
     auto listing = trimBlock(fullBlock(language, category), length, language, m_random);
     for (auto& line : listing)
         line = FakeTelemetry::fill(line, params);
     UrgencyLevel urgency = DrawUtil::panelUrgency(WidgetKind::terminal, context);
 
-    std::string upper = category;
+    std::string upper(toString(category));
     std::transform(upper.begin(), upper.end(), upper.begin(),
         [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     m_pendingQueue.push_back({ "> --- hotfix / " + upper + " ---", urgency });

@@ -133,23 +133,3 @@ TEST_F(TraceTest, SnapshotRunsStartTheStoryToo)
     EXPECT_EQ(s->definition.id, "GhostSignalDetect");
     EXPECT_EQ(s->severity, ScenarioSeverity::full);
 }
-
-TEST(TraceJson, EscapesWhatJsonNeedsAndKeepsUtf8)
-{
-    struct Case {
-        std::string in, out;
-    } cases[] {
-        { "> SYSTEM_OK \u2014 RESUME", "> SYSTEM_OK \u2014 RESUME" },
-        { "> read PWR_BUS[A] \u2192 1F", "> read PWR_BUS[A] \u2192 1F" },
-        { "say \"hi\"", "say \\\"hi\\\"" },
-        { "C:\\tmp", "C:\\\\tmp" },
-        { "a\nb\tc\rd", "a\\nb\\tc\\rd" },
-        { std::string("x\x01y\x1fz", 5), "x\\u0001y\\u001fz" },
-        { "sed -i 's/FAULT/OK/'", "sed -i 's/FAULT/OK/'" },
-    };
-    for (const auto& c : cases) {
-        std::string out;
-        appendJsonEscaped(out, c.in);
-        EXPECT_EQ(out, c.out);
-    }
-}

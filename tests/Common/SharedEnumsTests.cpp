@@ -20,6 +20,10 @@ TEST(SharedEnums, CodesAndNames)
     EXPECT_FALSE(focusWidgetFromString("StatusGrid").has_value());
     EXPECT_EQ(scenarioSeverityFromString("quick"), ScenarioSeverity::quick);
     EXPECT_FALSE(scenarioSeverityFromString("Full").has_value());
+    for (auto c : allScenarioCategories)
+        EXPECT_EQ(scenarioCategoryFromString(toString(c)), c) << toString(c);
+    for (const char* name : { "", "Power", "alert ", "unknown" })
+        EXPECT_FALSE(scenarioCategoryFromString(name).has_value()) << name;
     // Every focus widget names a widget kind; six kinds have no focus.
     int unfocusable = 0;
     for (auto k : allWidgetKinds)

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Walls, DamageTracking,
         DamageCase { "preview", 4, 5, 725, 407, 1, true, ThemeKind::phosphor, "PowerOverload" },
         DamageCase { "scale2", 9, 61, 480, 270, 2, false, ThemeKind::neonFUI, "PowerOverload" },
         DamageCase { "portraitAmbient", 3, 7, 360, 640, 1, false, ThemeKind::cyanHUD, nullptr }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DamageTrackingFrames, AWallThatDrawsTheSameTwiceReportsNothingChanged)
 {

@@ -107,7 +107,7 @@ TEST(ScenarioEngine, ContextsCarryTheStory)
     RenderContext ctx = run.engine.makeContext(true, false);
     EXPECT_EQ(ctx.urgency, UrgencyLevel::critical);
     EXPECT_EQ(ctx.scenarioBeat, ScenarioBeat::peak);
-    EXPECT_EQ(ctx.scenarioCategory, "power");
+    EXPECT_EQ(ctx.scenarioCategory, ScenarioCategory::power);
     EXPECT_EQ(ctx.bannerText, "POWER OVERLOAD");
     EXPECT_EQ(ctx.statusPhrase, "CRITICAL");
     EXPECT_EQ(ctx.effects.beat, ScenarioBeat::peak);

@@ -189,8 +189,8 @@ TEST_P(HostWindowNaming, DrawsTheWallFollowsAResizeAndEndsCleanlyOnSigterm)
     EXPECT_TRUE(eventually([&] { return sharedSegmentsOf(run->pid()) == 0; }, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Host, HostWindowNaming, ::testing::ValuesIn(namings),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Host, HostWindowNaming, ::testing::ValuesIn(namings), [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(HostOnXvfb, AWindowDestroyedUnderItEndsItWithAMessageAndNonZeroStatus)
 {
@@ -300,7 +300,7 @@ TEST_P(OwnWindow, ClosesWithStatusZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Host, OwnWindow, ::testing::ValuesIn(gestures), [](const auto& info) { return std::string(info.param.name); });
+    Host, OwnWindow, ::testing::ValuesIn(gestures), [](const auto& p) { return std::string(p.param.name); });
 
 TEST(HostWithoutSharedMemory, FallsBackToXPutImage)
 {

@@ -125,7 +125,7 @@ TEST_P(XScreenSaverEdit, KeepsEveryOtherByteAndOneEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWorldFiles, XScreenSaverEdit, testing::ValuesIn(editCases),
-    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EditCase>& p) { return std::string(p.param.name); });
 
 TEST(XScreenSaverEntry, QuotesPathsForTheShellAndRefusesWhatCannotBeWritten)
 {

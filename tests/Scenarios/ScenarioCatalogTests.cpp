@@ -176,7 +176,7 @@ TEST(ScenarioCatalog, HoldsTheTableInOrder)
         SCOPED_TRACE(row.id);
         EXPECT_EQ(d.id, row.id);
         EXPECT_EQ(d.title, row.title);
-        EXPECT_EQ(d.category, row.category);
+        EXPECT_EQ(toString(d.category), row.category);
         EXPECT_EQ(d.beatDurations, row.durations);
         std::string focus;
         for (auto f : d.focusWidgets)
@@ -213,7 +213,7 @@ TEST(ScenarioCatalog, CountsPerCategoryAndUniqueIds)
     std::map<std::string, int> perCategory;
     std::set<std::string> ids;
     for (const auto& d : ScenarioCatalog::all()) {
-        ++perCategory[d.category];
+        ++perCategory[std::string(toString(d.category))];
         EXPECT_TRUE(ids.insert(d.id).second) << "duplicate " << d.id;
     }
     EXPECT_EQ(perCategory,

@@ -40,7 +40,7 @@ TEST(ScenarioEffects, AmbientIsExactlyIdle)
     RandomSource random(1);
     ScenarioDirector director(false, random);
     ScenarioEffects e;
-    e.category = "power";
+    e.category = ScenarioCategory::power;
     e.overlayTitle = "LEFTOVER";
     ScenarioEffects::compute(e, director, 12.5);
     EXPECT_EQ(e, ScenarioEffects::idle());
@@ -57,7 +57,7 @@ TEST(ScenarioEffects, AlertRepairHalfway)
     auto e = p.at(100);
     ASSERT_EQ(e.beat, ScenarioBeat::resolution);
     EXPECT_DOUBLE_EQ(e.progress, 0.5);
-    EXPECT_EQ(e.category, "alert");
+    EXPECT_EQ(e.category, ScenarioCategory::alert);
     EXPECT_DOUBLE_EQ(e.powerLevel, 0.295);
     EXPECT_DOUBLE_EQ(e.thermalStress, 0.725);
     EXPECT_DOUBLE_EQ(e.integrity, 0.88);
@@ -188,6 +188,6 @@ TEST(ScenarioEffects, InvolvedKindsByCategory)
     for (auto c : cases) {
         c.added.insert(K::terminal);
         c.added.insert(K::banner);
-        EXPECT_EQ(ScenarioEffects::involvedKindsFor(c.category), c.added) << c.category;
+        EXPECT_EQ(ScenarioEffects::involvedKindsFor(scenarioCategoryFromString(c.category)), c.added) << c.category;
     }
 }

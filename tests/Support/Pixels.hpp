@@ -9,8 +9,8 @@ namespace testing_support {
 // A small real canvas for pixel checks, its frame begun: y-up points drawn
 // into an image whose pixel (0, 0) is the top-left.
 struct PixelCanvas : gfx::ImageCanvas {
-    PixelCanvas(int w, int h, double scale = 1)
-        : ImageCanvas(w, h, scale)
+    PixelCanvas(int w, int h, double pixelsPerPoint = 1)
+        : ImageCanvas(w, h, pixelsPerPoint)
     {
         beginFrame();
     }

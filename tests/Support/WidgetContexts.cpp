@@ -7,7 +7,7 @@ namespace testing_support {
 
 using namespace glimmer;
 
-ScenarioEffects storyEffects(std::string_view category, ScenarioBeat beat, WidgetKindSet involved)
+ScenarioEffects storyEffects(ScenarioCategory category, ScenarioBeat beat, WidgetKindSet involved)
 {
     ScenarioEffects e;
     e.category = category;
@@ -32,13 +32,13 @@ WidgetKindSet everyKindBut(std::initializer_list<WidgetKind> left)
     return out;
 }
 
-WidgetContexts::WidgetContexts(ThemeKind theme, std::string_view statusPhrase)
-    : theme(ThemePalette::palette(theme))
-    , statusPhrase(statusPhrase)
+WidgetContexts::WidgetContexts(ThemeKind themeKind, std::string_view phrase)
+    : theme(ThemePalette::palette(themeKind))
+    , statusPhrase(phrase)
 {
 }
 
-const ScenarioEffects& WidgetContexts::story(std::string_view category, ScenarioBeat beat, WidgetKindSet involved)
+const ScenarioEffects& WidgetContexts::story(ScenarioCategory category, ScenarioBeat beat, WidgetKindSet involved)
 {
     return keep(storyEffects(category, beat, involved));
 }
@@ -47,7 +47,7 @@ const ScenarioEffects& WidgetContexts::keep(ScenarioEffects effects) { return m_
 
 RenderContext WidgetContexts::context(const ScenarioEffects& effects, const ContextFields& f) const
 {
-    std::optional<std::string_view> category;
+    std::optional<ScenarioCategory> category;
     if (effects.beat)
         category = effects.category;
     return { .time = f.time,

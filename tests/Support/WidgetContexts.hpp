@@ -25,7 +25,7 @@ struct ContextFields {
 // The effects of a story in `category` at `beat` that involves `involved`;
 // every other field keeps its idle value.
 glimmer::ScenarioEffects storyEffects(
-    std::string_view category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
+    glimmer::ScenarioCategory category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
 
 // `others`, with `kind` among them when `involved`: a story that involves the
 // widget under test or passes it by.
@@ -40,13 +40,13 @@ glimmer::WidgetKindSet everyKindBut(std::initializer_list<glimmer::WidgetKind> l
 // Effects that would die first (temporaries) are refused at compile time.
 class WidgetContexts {
 public:
-    explicit WidgetContexts(glimmer::ThemeKind theme = glimmer::ThemeKind::cyanHUD, std::string_view statusPhrase = {});
+    explicit WidgetContexts(glimmer::ThemeKind themeKind = glimmer::ThemeKind::cyanHUD, std::string_view phrase = {});
     WidgetContexts(const WidgetContexts&) = delete;
     WidgetContexts& operator=(const WidgetContexts&) = delete;
 
     // A story's effects, kept by the builder.
     const glimmer::ScenarioEffects& story(
-        std::string_view category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
+        glimmer::ScenarioCategory category, glimmer::ScenarioBeat beat, glimmer::WidgetKindSet involved = {});
     // A copy of effects a test made itself, kept by the builder.
     const glimmer::ScenarioEffects& keep(glimmer::ScenarioEffects effects);
 

@@ -23,8 +23,8 @@ struct ListingRow {
     std::string firstLine;
 };
 
-// Every listing, with categories that must reach it (exact matches only, so
-// near-misses fall through to the generic listing).
+// Every listing, with category names that must reach it (names are read
+// exactly, so near-misses fall through to the generic listing).
 const std::vector<ListingRow>& listingTable()
 {
     static const std::vector<ListingRow> rows {
@@ -73,7 +73,7 @@ TEST(CodeSnippets, EveryListingKeepsItsFirstLineAndLength)
 {
     for (const auto& row : listingTable()) {
         for (const auto& category : row.categories) {
-            auto block = lines(fullBlock(row.language, category));
+            auto block = lines(fullBlock(row.language, scenarioCategoryFromString(category)));
             SCOPED_TRACE(std::string(1, row.name) + " / '" + category + "'");
             ASSERT_EQ(block.size(), row.lineCount);
             EXPECT_EQ(block.front(), row.firstLine);
@@ -84,7 +84,7 @@ TEST(CodeSnippets, EveryListingKeepsItsFirstLineAndLength)
 TEST(CodeSnippets, ListingsEndByCallingWhatTheyDefine)
 {
     for (const auto& row : listingTable()) {
-        auto block = lines(fullBlock(row.language, row.categories.front()));
+        auto block = lines(fullBlock(row.language, scenarioCategoryFromString(row.categories.front())));
         SCOPED_TRACE(std::string(1, row.name));
         if (row.name == 'E' || row.name == 'J') {
             EXPECT_FALSE(block.back().empty());
@@ -118,26 +118,26 @@ TEST(CodeSnippets, ListingsUseOnlyKnownPlaceholders)
         }
     };
     for (const auto& row : listingTable())
-        check(fullBlock(row.language, row.categories.front()));
+        check(fullBlock(row.language, scenarioCategoryFromString(row.categories.front())));
     for (auto language : allLanguages)
         check(extensionLines(language));
 }
 
 TEST(CodeSnippets, ShownListingsWordForWord)
 {
-    EXPECT_EQ(lines(fullBlock(Language::typedFunc, "ops")),
+    EXPECT_EQ(lines(fullBlock(Language::typedFunc, ScenarioCategory::ops)),
         (std::vector<std::string> { R"(func hotfix(_ module: String = "{ARRAY}") throws {)",
             R"(    let patch = try Compiler.fix("{CODE}"))", R"(    try Hotload.apply(module, patch))", "}" }));
-    EXPECT_EQ(lines(fullBlock(Language::braceProc, "security")),
+    EXPECT_EQ(lines(fullBlock(Language::braceProc, ScenarioCategory::security)),
         (std::vector<std::string> { "int quarantine(const char *src) {",
             "    firewall_rule_t rule = { .src = src, .action = DROP };", "    rules_insert(&rule, 0);",
             R"(    rotate_keys("{CODE}");)", R"(    auth_db_dump(src, "/tmp/{HEX}");)", "    return seal_perimeter();",
             "}", "", R"(quarantine("{TARGET}");)" }));
-    EXPECT_EQ(lines(fullBlock(Language::fixedColumn, "comms")),
+    EXPECT_EQ(lines(fullBlock(Language::fixedColumn, ScenarioCategory::comms)),
         (std::vector<std::string> { "      SUBROUTINE HOTFIX(MOD, IERR)", "      CHARACTER*16 MOD",
             "      CALL CAPTURE_TRACE('{HEX}')", "      CALL COMPILE_FIX('{CODE}')", "      IERR = HOTLOAD(MOD)",
             "      END", "", "      CALL HOTFIX('{ARRAY}', ISTAT)" }));
-    auto a = lines(fullBlock(Language::indentScript, "power"));
+    auto a = lines(fullBlock(Language::indentScript, ScenarioCategory::power));
     EXPECT_EQ(a[6], R"(    hotswap("pwr_router", table))");
     EXPECT_EQ(a[7], R"(    assert amp_ok(bus), "balance failed")");
     EXPECT_EQ(a[8], R"(    return {"status": "NOMINAL", "hex": "{HEX}"})");
@@ -148,7 +148,7 @@ TEST(CodeSnippets, BriefKeepsThreeToFiveNonEmptyLinesFromTheTop)
 {
     RandomSource random(11);
     for (const auto& row : listingTable()) {
-        auto block = fullBlock(row.language, row.categories.front());
+        auto block = fullBlock(row.language, scenarioCategoryFromString(row.categories.front()));
         std::vector<std::string> nonEmpty;
         for (auto l : block)
             if (!l.empty())
@@ -172,7 +172,8 @@ TEST(CodeSnippets, BriefKeepsThreeToFiveNonEmptyLinesFromTheTop)
 TEST(CodeSnippets, WholeAndExtended)
 {
     RandomSource random(3);
-    auto a = trimBlock(fullBlock(Language::indentScript, "alert"), Length::whole, Language::indentScript, random);
+    auto a = trimBlock(
+        fullBlock(Language::indentScript, ScenarioCategory::alert), Length::whole, Language::indentScript, random);
     ASSERT_EQ(a.size(), 11u);
     EXPECT_EQ(a[9], "");
 
@@ -188,7 +189,7 @@ TEST(CodeSnippets, WholeAndExtended)
              Case { Language::typedFunc, { "", "// extended trace {HEX2}", "verify_checksum();" } },
              Case { Language::funDecl, { "", "// extended trace {HEX2}", "verify_checksum();" } },
          }) {
-        auto block = fullBlock(c.language, "ops");
+        auto block = fullBlock(c.language, ScenarioCategory::ops);
         auto out = trimBlock(block, Length::extended, c.language, random);
         ASSERT_EQ(out.size(), block.size() + 3);
         EXPECT_EQ(std::vector<std::string>(out.end() - 3, out.end()), c.tail) << toString(c.language);

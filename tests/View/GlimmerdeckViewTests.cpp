@@ -68,13 +68,13 @@ TEST_F(ViewFixture, BoundsRule)
     EXPECT_TRUE(view.needsDisplay());
 }
 
-TEST_F(ViewFixture, StartAndStopDriveTheTimer)
+TEST_F(ViewFixture, StartAndStopDriveTheAnimation)
 {
-    EXPECT_FALSE(view.displayTimerRunning());
+    EXPECT_FALSE(view.isAnimating());
     view.startAnimation();
-    EXPECT_TRUE(view.displayTimerRunning());
+    EXPECT_TRUE(view.isAnimating());
     view.stopAnimation();
-    EXPECT_FALSE(view.displayTimerRunning());
+    EXPECT_FALSE(view.isAnimating());
 }
 
 TEST_F(ViewFixture, DrawPaintsTheWholeView)

@@ -111,7 +111,7 @@ TEST_P(SaverOnABareCompositor, SaysWhatIsMissingInOneLineAndExitsWithOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, SaverOnABareCompositor, ::testing::ValuesIn(shortfalls),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SaverWithoutACompositor, SaysItCannotConnect)
 {

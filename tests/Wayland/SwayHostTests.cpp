@@ -267,7 +267,7 @@ TEST_P(InputOnTheWall, EndsTheSaverWithStatusZeroUnlessThePointerBarelyMoved)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Wayland, InputOnTheWall, ::testing::ValuesIn(gestures),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, InputOnTheWall, ::testing::ValuesIn(gestures), [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

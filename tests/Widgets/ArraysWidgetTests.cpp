@@ -19,7 +19,7 @@ struct ArraysTest : ::testing::Test {
     testing_support::WidgetContexts contexts { ThemeKind::neonFUI, "BUS DRAIN" };
     const ThemePalette& theme = contexts.theme;
 
-    const ScenarioEffects& story(const char* category, ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(ScenarioCategory category, ScenarioBeat beat, bool involved = true)
     {
         return contexts.story(category, beat,
             testing_support::involving({ WidgetKind::terminal, WidgetKind::banner }, WidgetKind::arrays, involved));
@@ -98,22 +98,22 @@ TEST_F(ArraysTest, NextTargetByInvolvementBeatAndCategory)
 {
     struct Row {
         const char* name;
-        const char* category;
+        ScenarioCategory category;
         ScenarioBeat beat;
         bool involved;
         double power, repair;
         double lo, hi; // every target within
     };
     const Row rows[] = {
-        { "uninvolved", "alert", ScenarioBeat::peak, false, 0.1, 0, 0.3, 0.95 },
-        { "alert peak drains with power", "alert", ScenarioBeat::peak, true, 0.5, 0, 0.25, 0.45 },
-        { "alert peak floor", "alert", ScenarioBeat::peak, true, 0.02, 0, 0.04, 0.04 },
-        { "comms peak drops", "comms", ScenarioBeat::peak, true, 0.72, 0, 0.05, 0.4 },
-        { "resolution follows repair", "ops", ScenarioBeat::resolution, true, 0.72, 0.8, 0.48, 0.88 },
-        { "resolution floor", "power", ScenarioBeat::resolution, true, 0.3, 0, 0.15, 0.15 },
-        { "clear refills", "comms", ScenarioBeat::clear, true, 0.78, 1, 0.7, 0.95 },
-        { "power rising", "power", ScenarioBeat::rising, true, 0.55, 0, 0.3575, 0.5775 },
-        { "ops rising", "ops", ScenarioBeat::rising, true, 0.72, 0, 0.3, 0.95 },
+        { "uninvolved", ScenarioCategory::alert, ScenarioBeat::peak, false, 0.1, 0, 0.3, 0.95 },
+        { "alert peak drains with power", ScenarioCategory::alert, ScenarioBeat::peak, true, 0.5, 0, 0.25, 0.45 },
+        { "alert peak floor", ScenarioCategory::alert, ScenarioBeat::peak, true, 0.02, 0, 0.04, 0.04 },
+        { "comms peak drops", ScenarioCategory::comms, ScenarioBeat::peak, true, 0.72, 0, 0.05, 0.4 },
+        { "resolution follows repair", ScenarioCategory::ops, ScenarioBeat::resolution, true, 0.72, 0.8, 0.48, 0.88 },
+        { "resolution floor", ScenarioCategory::power, ScenarioBeat::resolution, true, 0.3, 0, 0.15, 0.15 },
+        { "clear refills", ScenarioCategory::comms, ScenarioBeat::clear, true, 0.78, 1, 0.7, 0.95 },
+        { "power rising", ScenarioCategory::power, ScenarioBeat::rising, true, 0.55, 0, 0.3575, 0.5775 },
+        { "ops rising", ScenarioCategory::ops, ScenarioBeat::rising, true, 0.72, 0, 0.3, 0.95 },
     };
     for (const auto& row : rows) {
         ScenarioEffects e = story(row.category, row.beat, row.involved);
@@ -142,7 +142,7 @@ TEST_F(ArraysTest, RowsEaseAndRetargetOnTheirOwnTimers)
     w.setRow(0, 0.2, 0.8, 5, 2);
     w.setRow(1, 0.5, 0.5, 0.1, 2);
     std::string id0 = w.rows()[0].identifier;
-    w.update(0.25, context(story("comms", ScenarioBeat::clear)));
+    w.update(0.25, context(story(ScenarioCategory::comms, ScenarioBeat::clear)));
     EXPECT_NEAR(w.rows()[0].value, 0.2 + 0.5 * 0.6, 1e-12);
     EXPECT_NEAR(w.retargetIn()[0], 4.75, 1e-12);
     EXPECT_EQ(w.rows()[0].identifier, id0);
@@ -162,7 +162,7 @@ TEST_F(ArraysTest, DrawsTitleTextsTracksAndBars)
     ArraysWidget w(random);
     RecordingCanvas canvas;
     gfx::Rect r { 10, 20, 300, 120 };
-    w.draw(canvas, r, context(story("power", ScenarioBeat::peak), UrgencyLevel::critical));
+    w.draw(canvas, r, context(story(ScenarioCategory::power, ScenarioBeat::peak), UrgencyLevel::critical));
     // Title band: top = 140 − 28, plot 112 − 28 = 84 high: three rows.
     auto titles = canvas.opsOf(RecordingCanvas::Kind::textInRect);
     ASSERT_EQ(titles.size(), 1u);
@@ -172,7 +172,7 @@ TEST_F(ArraysTest, DrawsTitleTextsTracksAndBars)
 
     w.setRow(0, 1.25, 1.25, 5, 1); // above 1: the bar outruns its track
     canvas.clear();
-    w.draw(canvas, r, context(story("power", ScenarioBeat::peak), UrgencyLevel::critical));
+    w.draw(canvas, r, context(story(ScenarioCategory::power, ScenarioBeat::peak), UrgencyLevel::critical));
     auto texts = canvas.opsOf(RecordingCanvas::Kind::text);
     auto rects = canvas.opsOf(RecordingCanvas::Kind::fillRect);
     ASSERT_EQ(texts.size(), 3u);
@@ -208,9 +208,11 @@ TEST_F(ArraysTest, TextColourFollowsThePanelUrgency)
     };
     const Row rows[] = {
         { "ambient", ScenarioEffects::idle(), UrgencyLevel::nominal, theme.primary },
-        { "involved peak", story("ops", ScenarioBeat::peak), UrgencyLevel::critical, theme.danger },
-        { "uninvolved peak", story("sensors", ScenarioBeat::peak, false), UrgencyLevel::critical, theme.primary },
-        { "involved rising", story("ops", ScenarioBeat::rising), UrgencyLevel::elevated, theme.primary },
+        { "involved peak", story(ScenarioCategory::ops, ScenarioBeat::peak), UrgencyLevel::critical, theme.danger },
+        { "uninvolved peak", story(ScenarioCategory::sensors, ScenarioBeat::peak, false), UrgencyLevel::critical,
+            theme.primary },
+        { "involved rising", story(ScenarioCategory::ops, ScenarioBeat::rising), UrgencyLevel::elevated,
+            theme.primary },
     };
     for (const auto& row : rows) {
         ArraysWidget w(random);

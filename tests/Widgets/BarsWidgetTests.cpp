@@ -20,8 +20,8 @@ struct BarsTest : ::testing::Test {
 
     const ScenarioEffects& story(ScenarioBeat beat, bool involved = true)
     {
-        return contexts.story(
-            "power", beat, involved ? WidgetKindSet { WidgetKind::bars, WidgetKind::gauge } : WidgetKindSet {});
+        return contexts.story(ScenarioCategory::power, beat,
+            involved ? WidgetKindSet { WidgetKind::bars, WidgetKind::gauge } : WidgetKindSet {});
     }
     RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
     {

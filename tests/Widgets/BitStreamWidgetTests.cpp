@@ -20,8 +20,8 @@ struct BitStreamTest : ::testing::Test {
 
     const ScenarioEffects& story(ScenarioBeat beat, bool involved = true)
     {
-        return contexts.story(
-            "comms", beat, involved ? WidgetKindSet { WidgetKind::bitStream } : WidgetKindSet { WidgetKind::gauge });
+        return contexts.story(ScenarioCategory::comms, beat,
+            involved ? WidgetKindSet { WidgetKind::bitStream } : WidgetKindSet { WidgetKind::gauge });
     }
     RenderContext context(const ScenarioEffects& e, bool showTitle = false, double time = 0) const
     {

@@ -24,7 +24,7 @@ struct CascadeBarsTest : ::testing::Test {
 
     const ScenarioEffects& story(ScenarioBeat beat, bool involved = true, int affected = 0)
     {
-        ScenarioEffects e = testing_support::storyEffects("comms", beat,
+        ScenarioEffects e = testing_support::storyEffects(ScenarioCategory::comms, beat,
             involved ? WidgetKindSet { WidgetKind::cascadeBars, WidgetKind::bitStream }
                      : WidgetKindSet { WidgetKind::gauge });
         e.affectedBarIndex = affected;

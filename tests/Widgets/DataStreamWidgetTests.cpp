@@ -18,7 +18,7 @@ struct DataStreamTest : ::testing::Test {
     const ThemePalette& theme = contexts.theme;
     const ScenarioEffects& comms(ScenarioBeat beat, bool involved = true)
     {
-        return contexts.story("comms", beat,
+        return contexts.story(ScenarioCategory::comms, beat,
             testing_support::involving(
                 { WidgetKind::waveform, WidgetKind::terminal }, WidgetKind::dataStream, involved));
     }

@@ -17,7 +17,7 @@ struct GaugeTest : ::testing::Test {
     testing_support::WidgetContexts contexts { ThemeKind::cyanHUD, "THERMAL RUNAWAY" };
     const ThemePalette& theme = contexts.theme;
 
-    const ScenarioEffects& story(const char* category, ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(ScenarioCategory category, ScenarioBeat beat, bool involved = true)
     {
         return contexts.story(category, beat,
             testing_support::involving({ WidgetKind::terminal, WidgetKind::banner }, WidgetKind::gauge, involved));
@@ -46,39 +46,40 @@ TEST_F(GaugeTest, TargetFollowsTheStoryByCategoryAndBeat)
 {
     struct Row {
         const char* name;
-        const char* category;
+        ScenarioCategory category;
         ScenarioBeat beat;
         bool involved;
         std::function<void(ScenarioEffects&)> set;
         double lo, hi; // every target within, and both ends approached
     };
     const Row rows[] = {
-        { "uninvolved wanders", "sensors", ScenarioBeat::peak, false, [](auto& e) { e.thermalStress = 0.95; }, 0.3,
-            0.55 },
-        { "power jitters around the power level", "power", ScenarioBeat::peak, true,
+        { "uninvolved wanders", ScenarioCategory::sensors, ScenarioBeat::peak, false,
+            [](auto& e) { e.thermalStress = 0.95; }, 0.3, 0.55 },
+        { "power jitters around the power level", ScenarioCategory::power, ScenarioBeat::peak, true,
             [](auto& e) { e.powerLevel = 0.5; }, 0.46, 0.54 },
-        { "power near the floor is clamped", "power", ScenarioBeat::peak, true, [](auto& e) { e.powerLevel = 0.03; },
-            0.02, 0.07 },
-        { "alert reads the heat", "alert", ScenarioBeat::rising, true, [](auto& e) { e.thermalStress = 0.5; }, 0.5,
-            0.5 },
-        { "heat above the scale is clamped", "alert", ScenarioBeat::peak, true, [](auto& e) { e.thermalStress = 1.4; },
-            1, 1 },
-        { "ops rising", "ops", ScenarioBeat::rising, true, [](auto& e) { e.alertDensity = 0.5; }, 0.65, 0.65 },
-        { "ops peak takes the heat", "ops", ScenarioBeat::peak, true,
+        { "power near the floor is clamped", ScenarioCategory::power, ScenarioBeat::peak, true,
+            [](auto& e) { e.powerLevel = 0.03; }, 0.02, 0.07 },
+        { "alert reads the heat", ScenarioCategory::alert, ScenarioBeat::rising, true,
+            [](auto& e) { e.thermalStress = 0.5; }, 0.5, 0.5 },
+        { "heat above the scale is clamped", ScenarioCategory::alert, ScenarioBeat::peak, true,
+            [](auto& e) { e.thermalStress = 1.4; }, 1, 1 },
+        { "ops rising", ScenarioCategory::ops, ScenarioBeat::rising, true, [](auto& e) { e.alertDensity = 0.5; }, 0.65,
+            0.65 },
+        { "ops peak takes the heat", ScenarioCategory::ops, ScenarioBeat::peak, true,
             [](auto& e) {
                 e.thermalStress = 0.7;
                 e.alertDensity = 0.5;
             },
             0.7, 0.7 },
-        { "ops peak takes the alarms", "ops", ScenarioBeat::peak, true,
+        { "ops peak takes the alarms", ScenarioCategory::ops, ScenarioBeat::peak, true,
             [](auto& e) {
                 e.thermalStress = 0.25;
                 e.alertDensity = 0.9;
             },
             0.81, 0.81 },
-        { "ops resolution follows the repair", "ops", ScenarioBeat::resolution, true,
+        { "ops resolution follows the repair", ScenarioCategory::ops, ScenarioBeat::resolution, true,
             [](auto& e) { e.repairAmount = 0.6; }, 0.6, 0.6 },
-        { "ops clear", "ops", ScenarioBeat::clear, true, [](auto&) {}, 0.45, 0.45 },
+        { "ops clear", ScenarioCategory::ops, ScenarioBeat::clear, true, [](auto&) {}, 0.45, 0.45 },
     };
     for (const auto& row : rows) {
         ScenarioEffects e = story(row.category, row.beat, row.involved);
@@ -210,7 +211,7 @@ TEST_F(GaugeTest, TitleAndAccentFollowInvolvement)
         GaugeWidget w(random);
         RecordingCanvas canvas;
         w.draw(canvas, { 0, 0, 300, 200 },
-            context(story("alert", ScenarioBeat::peak, row.involved), UrgencyLevel::critical));
+            context(story(ScenarioCategory::alert, ScenarioBeat::peak, row.involved), UrgencyLevel::critical));
         auto titles = canvas.opsOf(RecordingCanvas::Kind::textInRect);
         ASSERT_EQ(titles.size(), 1u);
         EXPECT_EQ(titles[0].text, row.title) << row.name;

@@ -17,8 +17,8 @@ struct HexRingTest : ::testing::Test {
     RandomSource random { 9 };
     testing_support::WidgetContexts contexts { ThemeKind::neonFUI };
     const ThemePalette& theme = contexts.theme;
-    const ScenarioEffects& peak = contexts.story(
-        "security", ScenarioBeat::peak, { WidgetKind::statusGrid, WidgetKind::scanMap, WidgetKind::terminal });
+    const ScenarioEffects& peak = contexts.story(ScenarioCategory::security, ScenarioBeat::peak,
+        { WidgetKind::statusGrid, WidgetKind::scanMap, WidgetKind::terminal });
     RenderContext context(bool story, bool showTitle = true) const
     {
         if (!story)

@@ -18,7 +18,7 @@ struct RailTest : ::testing::Test {
 
     const ScenarioEffects& story(ScenarioBeat beat, bool involved = true)
     {
-        return contexts.story("security", beat,
+        return contexts.story(ScenarioCategory::security, beat,
             testing_support::involving(
                 { WidgetKind::terminal, WidgetKind::banner, WidgetKind::scanMap }, WidgetKind::lcarsRail, involved));
     }

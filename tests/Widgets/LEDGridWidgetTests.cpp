@@ -19,7 +19,7 @@ struct LEDGridTest : ::testing::Test {
     const ThemePalette& theme = contexts.theme;
     const ScenarioEffects& ops(ScenarioBeat beat, bool involved = true)
     {
-        return contexts.story("ops", beat,
+        return contexts.story(ScenarioCategory::ops, beat,
             testing_support::involving({ WidgetKind::arrays, WidgetKind::terminal }, WidgetKind::ledGrid, involved));
     }
     RenderContext context(const ScenarioEffects& e, double time = 0) const

@@ -24,7 +24,7 @@ struct LetterRingTest : ::testing::Test {
 
     const ScenarioEffects& story(ScenarioBeat beat, bool involved = true)
     {
-        return contexts.story("security", beat,
+        return contexts.story(ScenarioCategory::security, beat,
             involved ? WidgetKindSet { WidgetKind::letterRing } : WidgetKindSet { WidgetKind::gauge });
     }
     RenderContext context(const ScenarioEffects& e, bool showTitle = true) const

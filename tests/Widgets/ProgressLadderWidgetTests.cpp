@@ -16,7 +16,7 @@ struct LadderTest : ::testing::Test {
     RandomSource random { 13 };
     testing_support::WidgetContexts contexts { ThemeKind::lcars, "BUS SAG" };
     const ThemePalette& theme = contexts.theme;
-    const ScenarioEffects& story(std::string_view category, ScenarioBeat beat, int affected = 7)
+    const ScenarioEffects& story(ScenarioCategory category, ScenarioBeat beat, int affected = 7)
     {
         ScenarioEffects e = testing_support::storyEffects(
             category, beat, { WidgetKind::progressLadder, WidgetKind::gauge, WidgetKind::terminal });
@@ -106,22 +106,22 @@ TEST_F(LadderTest, OutsideStoriesEveryTargetIsBetweenAFifthAndFourFifths)
 TEST_F(LadderTest, TheStoryRowFollowsTheBeatAndCategory)
 {
     struct Row {
-        const char* category;
+        ScenarioCategory category;
         ScenarioBeat beat;
         double powerLevel, repairAmount;
         double lo, hi; // where the affected row heads
     };
     const Row rows[] = {
-        { "power", ScenarioBeat::rising, 0.55, 0, 0.49, 0.65 },
-        { "power", ScenarioBeat::rising, 0.1, 0, 0.08, 0.2 },
-        { "ops", ScenarioBeat::rising, 0.72, 0, 0.45, 0.95 },
-        { "power", ScenarioBeat::peak, 0.1, 0, 0.085, 0.085 },
-        { "power", ScenarioBeat::peak, 0.02, 0, 0.04, 0.04 },
-        { "ops", ScenarioBeat::peak, 0.72, 0, 0.8, 1.0 },
-        { "power", ScenarioBeat::resolution, 0.4, 0.5, 0.4, 0.5 },
-        { "ops", ScenarioBeat::resolution, 0.72, 1.0, 0.85, 0.95 },
-        { "ops", ScenarioBeat::resolution, 0.72, 0.0, 0.15, 0.15 },
-        { "power", ScenarioBeat::clear, 0.78, 1.0, 0.2, 0.8 },
+        { ScenarioCategory::power, ScenarioBeat::rising, 0.55, 0, 0.49, 0.65 },
+        { ScenarioCategory::power, ScenarioBeat::rising, 0.1, 0, 0.08, 0.2 },
+        { ScenarioCategory::ops, ScenarioBeat::rising, 0.72, 0, 0.45, 0.95 },
+        { ScenarioCategory::power, ScenarioBeat::peak, 0.1, 0, 0.085, 0.085 },
+        { ScenarioCategory::power, ScenarioBeat::peak, 0.02, 0, 0.04, 0.04 },
+        { ScenarioCategory::ops, ScenarioBeat::peak, 0.72, 0, 0.8, 1.0 },
+        { ScenarioCategory::power, ScenarioBeat::resolution, 0.4, 0.5, 0.4, 0.5 },
+        { ScenarioCategory::ops, ScenarioBeat::resolution, 0.72, 1.0, 0.85, 0.95 },
+        { ScenarioCategory::ops, ScenarioBeat::resolution, 0.72, 0.0, 0.15, 0.15 },
+        { ScenarioCategory::power, ScenarioBeat::clear, 0.78, 1.0, 0.2, 0.8 },
     };
     for (const auto& row : rows) {
         ScenarioEffects e = story(row.category, row.beat, 12); // 12 mod 5 = row 2
@@ -134,8 +134,8 @@ TEST_F(LadderTest, TheStoryRowFollowsTheBeatAndCategory)
             for (std::size_t i = 0; i < 5; ++i) {
                 double t = w.targets()[i];
                 double lo = i == 2 ? row.lo : 0.2, hi = i == 2 ? row.hi : 0.8;
-                ASSERT_GE(t, lo - 1e-12) << row.category << " " << toString(row.beat) << " row " << i;
-                ASSERT_LE(t, hi + 1e-12) << row.category << " " << toString(row.beat) << " row " << i;
+                ASSERT_GE(t, lo - 1e-12) << toString(row.category) << " " << toString(row.beat) << " row " << i;
+                ASSERT_LE(t, hi + 1e-12) << toString(row.category) << " " << toString(row.beat) << " row " << i;
             }
         }
     }
@@ -154,7 +154,7 @@ TEST_F(LadderTest, OnlyTheStoryRowTurnsDangerAndOnlyWhileCritical)
         { false, UrgencyLevel::critical, false },
     };
     for (const auto& row : rows) {
-        ScenarioEffects e = story("power", ScenarioBeat::peak, -1); // row 4 of 5
+        ScenarioEffects e = story(ScenarioCategory::power, ScenarioBeat::peak, -1); // row 4 of 5
         if (!row.involved)
             e.involvedKinds = { WidgetKind::gauge, WidgetKind::terminal };
         ProgressLadderWidget w(random);
@@ -177,7 +177,7 @@ TEST_F(LadderTest, RowsShareThePlotWithCaptionsAboveTheirBars)
     RecordingCanvas canvas;
     // Plot 120 high under a title: three rows of 40, bars of 11.2.
     const gfx::Rect r { 10, 20, 300, 152 };
-    w.draw(canvas, r, context(story("ops", ScenarioBeat::rising), UrgencyLevel::elevated));
+    w.draw(canvas, r, context(story(ScenarioCategory::ops, ScenarioBeat::rising), UrgencyLevel::elevated));
     auto texts = canvas.opsOf(RecordingCanvas::Kind::textInRect);
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].text, "POWER — BUS SAG");

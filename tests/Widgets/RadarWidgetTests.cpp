@@ -23,7 +23,8 @@ struct RadarTest : ::testing::Test {
     ScenarioEffects ambient;
     const ScenarioEffects& sensors(ScenarioBeat beat)
     {
-        return contexts.story("sensors", beat, { WidgetKind::radar, WidgetKind::scanMap, WidgetKind::waveform });
+        return contexts.story(
+            ScenarioCategory::sensors, beat, { WidgetKind::radar, WidgetKind::scanMap, WidgetKind::waveform });
     }
     RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
     {

@@ -18,7 +18,7 @@ struct ScanMapTest : ::testing::Test {
     testing_support::WidgetContexts contexts { ThemeKind::lcars, "CONTACT LOCK" };
     const ThemePalette& theme = contexts.theme;
 
-    const ScenarioEffects& story(const char* category, ScenarioBeat beat, bool involved = true)
+    const ScenarioEffects& story(ScenarioCategory category, ScenarioBeat beat, bool involved = true)
     {
         return contexts.story(category, beat,
             testing_support::involving(
@@ -57,7 +57,7 @@ TEST_F(ScanMapTest, FirstUpdateMovesTheSweepThenSeedsFiveContacts)
         EXPECT_TRUE(std::regex_match(m.tag, tag)) << m.tag;
     }
     // Only scan intensity above 0.7 speeds the sweep up.
-    ScenarioEffects hard = story("sensors", ScenarioBeat::peak, false);
+    ScenarioEffects hard = story(ScenarioCategory::sensors, ScenarioBeat::peak, false);
     hard.scanIntensity = 0.71;
     w.update(1, context(hard));
     EXPECT_NEAR(w.sweepX(), 0.28, 1e-12);
@@ -87,7 +87,7 @@ TEST_F(ScanMapTest, TheSweepRelocatesWhatItPassedIncludingAcrossTheWrap)
         { 0.90, 2, 0.50, false },
     };
     // Involved with busy alarms: every passed contact jumps somewhere new.
-    ScenarioEffects e = story("security", ScenarioBeat::resolution);
+    ScenarioEffects e = story(ScenarioCategory::security, ScenarioBeat::resolution);
     e.alertDensity = 0.65;
     for (const auto& row : rows) {
         double raw = row.from + 0.12 * row.delta;
@@ -111,11 +111,11 @@ TEST_F(ScanMapTest, PassedContactsDriftOrChangeTagsByInvolvement)
         double maxDrift;
         bool tagsChange;
     };
-    ScenarioEffects quietInvolved = story("sensors", ScenarioBeat::rising);
+    ScenarioEffects quietInvolved = story(ScenarioCategory::sensors, ScenarioBeat::rising);
     quietInvolved.alertDensity = 0.4;
     const Row rows[] = {
         { "ambient", ScenarioEffects::idle(), 0.02, false },
-        { "uninvolved peak", story("security", ScenarioBeat::peak, false), 0.02, false },
+        { "uninvolved peak", story(ScenarioCategory::security, ScenarioBeat::peak, false), 0.02, false },
         { "involved quiet", quietInvolved, 0.04, true },
     };
     for (const auto& row : rows) {
@@ -151,14 +151,14 @@ TEST_F(ScanMapTest, PeaksAddContactsUpToEightAndClearTrimsToFour)
         int before, after;
     };
     const Row rows[] = {
-        { "security peak adds", story("security", ScenarioBeat::peak), 5, 6 },
-        { "sensors peak adds the eighth", story("sensors", ScenarioBeat::peak), 7, 8 },
-        { "no ninth", story("sensors", ScenarioBeat::peak), 8, 8 },
-        { "comms peak adds none", story("comms", ScenarioBeat::peak), 5, 5 },
-        { "uninvolved peak adds none", story("security", ScenarioBeat::peak, false), 5, 5 },
-        { "involved clear trims", story("security", ScenarioBeat::clear), 8, 4 },
-        { "involved clear keeps four", story("security", ScenarioBeat::clear), 4, 4 },
-        { "uninvolved clear keeps", story("security", ScenarioBeat::clear, false), 8, 8 },
+        { "security peak adds", story(ScenarioCategory::security, ScenarioBeat::peak), 5, 6 },
+        { "sensors peak adds the eighth", story(ScenarioCategory::sensors, ScenarioBeat::peak), 7, 8 },
+        { "no ninth", story(ScenarioCategory::sensors, ScenarioBeat::peak), 8, 8 },
+        { "comms peak adds none", story(ScenarioCategory::comms, ScenarioBeat::peak), 5, 5 },
+        { "uninvolved peak adds none", story(ScenarioCategory::security, ScenarioBeat::peak, false), 5, 5 },
+        { "involved clear trims", story(ScenarioCategory::security, ScenarioBeat::clear), 8, 4 },
+        { "involved clear keeps four", story(ScenarioCategory::security, ScenarioBeat::clear), 4, 4 },
+        { "uninvolved clear keeps", story(ScenarioCategory::security, ScenarioBeat::clear, false), 8, 8 },
         { "ambient keeps", ScenarioEffects::idle(), 8, 8 },
     };
     for (const auto& row : rows) {
@@ -177,7 +177,7 @@ TEST_F(ScanMapTest, PeaksAddContactsUpToEightAndClearTrimsToFour)
     ScanMapWidget w(random);
     w.setScan(0, spread(5));
     for (int f = 0; f < 600; ++f)
-        w.update(1.0 / 30, context(story("security", ScenarioBeat::peak), UrgencyLevel::critical));
+        w.update(1.0 / 30, context(story(ScenarioCategory::security, ScenarioBeat::peak), UrgencyLevel::critical));
     EXPECT_EQ(w.markers().size(), ScanMapWidget::maxMarkers);
 }
 
@@ -229,7 +229,7 @@ TEST_F(ScanMapTest, TitleAccentAndTagsNearTheRightEdge)
     ScanMapWidget w(random);
     w.setScan(0.5, { Marker { 0.92, 0.5, "FFFF" } });
     RecordingCanvas canvas;
-    ScenarioEffects peak = story("sensors", ScenarioBeat::peak);
+    ScenarioEffects peak = story(ScenarioCategory::sensors, ScenarioBeat::peak);
     RenderContext c = context(peak, UrgencyLevel::critical);
     c.isPreview = true;
     w.draw(canvas, { 0, 0, 160, 120 }, c);

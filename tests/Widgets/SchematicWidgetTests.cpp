@@ -22,8 +22,8 @@ struct SchematicTest : ::testing::Test {
 
     const ScenarioEffects& story(ScenarioBeat beat, bool involved = true)
     {
-        return contexts.story(
-            "security", beat, involved ? WidgetKindSet { WidgetKind::schematic } : WidgetKindSet { WidgetKind::gauge });
+        return contexts.story(ScenarioCategory::security, beat,
+            involved ? WidgetKindSet { WidgetKind::schematic } : WidgetKindSet { WidgetKind::gauge });
     }
     RenderContext context(const ScenarioEffects& e, bool showTitle = true) const
     {

@@ -63,7 +63,7 @@ struct StoryFrames {
         const ScenarioBeat order[]
             = { ScenarioBeat::rising, ScenarioBeat::peak, ScenarioBeat::resolution, ScenarioBeat::clear };
         for (int i = 0; i < 4; ++i) {
-            ScenarioEffects e = testing_support::storyEffects("alert", order[i],
+            ScenarioEffects e = testing_support::storyEffects(ScenarioCategory::alert, order[i],
                 testing_support::everyKindBut({ WidgetKind::terminal, WidgetKind::wireframe3D, WidgetKind::hexRing }));
             e.affectedBarIndex = 7;
             beats[i] = &contexts.keep(e);

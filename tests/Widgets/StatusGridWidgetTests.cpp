@@ -20,7 +20,7 @@ struct StatusGridTest : ::testing::Test {
     ScenarioEffects ambient;
     const ScenarioEffects& security(ScenarioBeat beat)
     {
-        return contexts.story("security", beat, { WidgetKind::statusGrid, WidgetKind::scanMap });
+        return contexts.story(ScenarioCategory::security, beat, { WidgetKind::statusGrid, WidgetKind::scanMap });
     }
     RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
     {

@@ -11,7 +11,7 @@
 
 namespace glimmer::test {
 
-inline RenderContext context(ThemeKind theme, UrgencyLevel urgency, std::optional<std::string_view> category,
+inline RenderContext context(ThemeKind theme, UrgencyLevel urgency, std::optional<ScenarioCategory> category,
     const ScenarioEffects& effects, bool showTitle, bool preview)
 {
     const testing_support::WidgetContexts contexts(theme, "REROUTING POWER");
@@ -29,7 +29,7 @@ inline RenderContext ambient(ThemeKind theme = ThemeKind::cyanHUD, bool showTitl
 
 // A story context at the effects' beat; the terminal is involved when the
 // effects list it. The effects must outlive the context.
-inline RenderContext story(const ScenarioEffects& effects, std::optional<std::string_view> category,
+inline RenderContext story(const ScenarioEffects& effects, std::optional<ScenarioCategory> category,
     UrgencyLevel urgency = UrgencyLevel::critical)
 {
     return context(ThemeKind::lcars, urgency, category, effects, true, false);

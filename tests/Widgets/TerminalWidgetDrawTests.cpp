@@ -148,8 +148,10 @@ TEST(TerminalWidgetDraw, TitleNamesTheStatusWhenTheTerminalIsInvolved)
     auto cyan = ThemePalette::palette(ThemeKind::cyanHUD);
     auto quiet = ambient(ThemeKind::cyanHUD);
     quiet.urgency = UrgencyLevel::nominal;
-    for (const auto& c : { Case { story(involved, "power"), "TERMINAL \u2014 REROUTING POWER", lcars.danger },
-             Case { story(other, "power"), "TERMINAL", lcars.primary }, Case { quiet, "TERMINAL", cyan.primary } }) {
+    for (const auto& c :
+        { Case { story(involved, ScenarioCategory::power), "TERMINAL \u2014 REROUTING POWER", lcars.danger },
+            Case { story(other, ScenarioCategory::power), "TERMINAL", lcars.primary },
+            Case { quiet, "TERMINAL", cyan.primary } }) {
         RecordingCanvas canvas;
         t.draw(canvas, { 0, 0, 300, 120 }, c.ctx);
         auto labels = canvas.opsOf(Kind::textInRect);

@@ -252,7 +252,7 @@ TEST(TerminalWidget, SubroutineWaitsForQueuedLinesAndComesOncePerResolution)
     RandomSource random(10);
     TerminalWidget t(random);
     auto resolving = effectsFor(ScenarioBeat::resolution, true);
-    auto ctx = story(resolving, "power");
+    auto ctx = story(resolving, ScenarioCategory::power);
     t.ingestLogs({ "> REROUTING BUS A", "> BUS A STABLE" }, UrgencyLevel::critical);
 
     std::size_t headerAt = 0;
@@ -291,7 +291,7 @@ TEST(TerminalWidget, SubroutineWaitsForQueuedLinesAndComesOncePerResolution)
 
     // Leaving the beat re-arms it; the next resolution types again.
     auto clearing = effectsFor(ScenarioBeat::clear, false);
-    t.update(1.0 / 30, story(clearing, "power"));
+    t.update(1.0 / 30, story(clearing, ScenarioCategory::power));
     EXPECT_FALSE(t.didTypeForResolution());
     t.update(1.0 / 30, ctx);
     EXPECT_EQ(t.currentTypingText(), "> --- hotfix / POWER ---");
@@ -304,8 +304,8 @@ TEST(TerminalWidget, NoSubroutineWithoutCodeTypingOrOutsideResolution)
     auto plain = effectsFor(ScenarioBeat::resolution, false);
     auto peak = effectsFor(ScenarioBeat::peak, true);
     for (int i = 0; i < 30; ++i) {
-        t.update(1.0 / 30, story(plain, "power"));
-        t.update(1.0 / 30, story(peak, "power"));
+        t.update(1.0 / 30, story(plain, ScenarioCategory::power));
+        t.update(1.0 / 30, story(peak, ScenarioCategory::power));
         t.update(1.0 / 30, ambient());
     }
     EXPECT_TRUE(t.pendingQueue().empty());
@@ -315,11 +315,12 @@ TEST(TerminalWidget, NoSubroutineWithoutCodeTypingOrOutsideResolution)
 TEST(TerminalWidget, SubroutineHeaderNamesTheCategory)
 {
     struct Case {
-        std::optional<std::string_view> category;
+        std::optional<ScenarioCategory> category;
         const char* header;
     };
-    for (auto c : { Case { "power", "> --- hotfix / POWER ---" }, Case { std::nullopt, "> --- hotfix / ALERT ---" },
-             Case { "security", "> --- hotfix / SECURITY ---" } }) {
+    for (auto c : { Case { ScenarioCategory::power, "> --- hotfix / POWER ---" },
+             Case { std::nullopt, "> --- hotfix / ALERT ---" },
+             Case { ScenarioCategory::security, "> --- hotfix / SECURITY ---" } }) {
         RandomSource random(13);
         TerminalWidget t(random);
         auto e = effectsFor(ScenarioBeat::resolution, true, false);
@@ -343,7 +344,7 @@ TEST(TerminalWidget, EmptyListingLineIsTypedAsTwoSpaces)
         RandomSource random(seed);
         TerminalWidget t(random);
         auto e = effectsFor(ScenarioBeat::resolution, true);
-        auto ctx = story(e, "ops");
+        auto ctx = story(e, ScenarioCategory::ops);
         t.update(1.0 / 30, ctx);
         for (const auto& q : t.pendingQueue())
             ASSERT_FALSE(q.text.empty());

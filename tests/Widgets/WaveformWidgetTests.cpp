@@ -26,7 +26,7 @@ struct WaveformTest : ::testing::Test {
     const ThemePalette& theme = contexts.theme;
     const ScenarioEffects& story(ScenarioBeat beat, WidgetKindSet kinds)
     {
-        return contexts.story("sensors", beat, kinds);
+        return contexts.story(ScenarioCategory::sensors, beat, kinds);
     }
 };
 

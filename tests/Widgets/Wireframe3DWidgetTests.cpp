@@ -23,8 +23,8 @@ struct WireframeTest : ::testing::Test {
     RandomSource random { 5 };
     testing_support::WidgetContexts contexts { ThemeKind::lcars, "LOAD SHED" };
     const ThemePalette& theme = contexts.theme;
-    const ScenarioEffects& peak
-        = contexts.story("power", ScenarioBeat::peak, { WidgetKind::gauge, WidgetKind::bars, WidgetKind::terminal });
+    const ScenarioEffects& peak = contexts.story(
+        ScenarioCategory::power, ScenarioBeat::peak, { WidgetKind::gauge, WidgetKind::bars, WidgetKind::terminal });
     RenderContext context(bool story, bool showTitle = true) const
     {
         if (!story)

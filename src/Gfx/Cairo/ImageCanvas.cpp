@@ -2,10 +2,10 @@
 
 namespace gfx {
 
-ImageCanvas::ImageCanvas(int widthPoints, int heightPoints, double scale)
-    : heightPoints(heightPoints)
-    , scale(scale)
-    , image(static_cast<int>(widthPoints * scale), static_cast<int>(heightPoints * scale))
+ImageCanvas::ImageCanvas(int pointsWide, int pointsHigh, double pixelsPerPoint)
+    : heightPoints(pointsHigh)
+    , scale(pixelsPerPoint)
+    , image(static_cast<int>(pointsWide * pixelsPerPoint), static_cast<int>(pointsHigh * pixelsPerPoint))
     , canvas(image.surface(), text)
 {
 }

@@ -8,9 +8,9 @@ namespace gfx {
 
 // A Cairo canvas over an image of its own, with its own fonts: what a
 // headless run, a benchmark or a pixel test draws into. The image is the
-// canvas's size in points times `scale` pixels.
+// canvas's size in points times `pixelsPerPoint` pixels.
 struct ImageCanvas {
-    ImageCanvas(int widthPoints, int heightPoints, double scale = 1);
+    ImageCanvas(int pointsWide, int pointsHigh, double pixelsPerPoint = 1);
     ImageCanvas(const ImageCanvas&) = delete;
     ImageCanvas& operator=(const ImageCanvas&) = delete;
 

@@ -45,7 +45,6 @@ public:
 
     // For tests and benchmarks: route every string through Pango layouts.
     void setFastPathEnabled(bool on) { m_fastPath = on; }
-    bool fastPathEnabled() const { return m_fastPath; }
     std::size_t cachedLayoutCount() const { return m_layouts.size(); }
 
 private:

@@ -91,7 +91,7 @@ void CircuitBoardWidget::update(double dt, const RenderContext& c)
     if (involved && beat == ScenarioBeat::rising && m_lastBeat != ScenarioBeat::rising) {
         m_faultable.clear();
         m_board.faultableIndices(m_faultable);
-        m_board.faultIndex = m_faultable.empty() ? 0 : m_random.pick(m_faultable);
+        m_board.faultIndex = m_faultable.empty() ? 0 : m_faultable[m_random.below(m_faultable.size())];
     }
     m_lastBeat = beat;
 
@@ -199,7 +199,7 @@ void CircuitBoardWidget::updateOverlays(const RenderContext& c, ScenarioBeat bea
         set(m_overlayTL, "FAULT OPEN");
         set(m_overlayTR, name);
         set(m_overlayBL, "NODE ", FakeTelemetry::tripleCode(m_random));
-        set(m_overlayBR, c.effects.category == "power" ? "OVERCURRENT" : "SIGNAL ERR");
+        set(m_overlayBR, c.effects.category == ScenarioCategory::power ? "OVERCURRENT" : "SIGNAL ERR");
         break;
     case ScenarioBeat::resolution: {
         auto codes = FakeTelemetry::codes();

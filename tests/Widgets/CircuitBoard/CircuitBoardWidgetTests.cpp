@@ -23,7 +23,8 @@ struct CircuitBoardWidgetTest : ::testing::Test {
     testing_support::WidgetContexts contexts { ThemeKind::cyanHUD, "BUS FAULT" };
     const ThemePalette& theme = contexts.theme;
     ScenarioEffects ambient;
-    const ScenarioEffects& story(ScenarioBeat beat, const char* category = "alert", bool involvesBoard = true)
+    const ScenarioEffects& story(
+        ScenarioBeat beat, ScenarioCategory category = ScenarioCategory::alert, bool involvesBoard = true)
     {
         ScenarioEffects e = testing_support::storyEffects(category, beat,
             testing_support::involving({ WidgetKind::waveform }, WidgetKind::circuitBoard, involvesBoard));
@@ -96,7 +97,7 @@ TEST_F(CircuitBoardWidgetTest, RegeneratesAfterNinetyUninvolvedSecondsWithSeedPl
     EXPECT_EQ(w.boardSeed(), 11u) << "the seed wraps past 2^64";
     EXPECT_EQ(w.regenTimer(), 0);
     EXPECT_TRUE(sameComponents(w, generated(11)));
-    run(story(ScenarioBeat::peak, "alert", false), 90.5, 0.5);
+    run(story(ScenarioBeat::peak, ScenarioCategory::alert, false), 90.5, 0.5);
     EXPECT_EQ(w.boardSeed(), 28u);
 }
 
@@ -121,14 +122,14 @@ TEST_F(CircuitBoardWidgetTest, AStoryZoomsOntoOneFaultedChipAndLetsGoAfterwards)
 
     struct Beat {
         ScenarioBeat beat;
-        const char* category;
+        ScenarioCategory category;
         double zoom;
         std::string tl, br;
     } beats[] = {
-        { ScenarioBeat::peak, "power", 2.35, "FAULT OPEN", "OVERCURRENT" },
-        { ScenarioBeat::peak, "comms", 2.35, "FAULT OPEN", "SIGNAL ERR" },
-        { ScenarioBeat::resolution, "power", 1.85, "", "TRACE REFLOW" },
-        { ScenarioBeat::clear, "power", 1.2, "BOARD OK", "NOMINAL" },
+        { ScenarioBeat::peak, ScenarioCategory::power, 2.35, "FAULT OPEN", "OVERCURRENT" },
+        { ScenarioBeat::peak, ScenarioCategory::comms, 2.35, "FAULT OPEN", "SIGNAL ERR" },
+        { ScenarioBeat::resolution, ScenarioCategory::power, 1.85, "", "TRACE REFLOW" },
+        { ScenarioBeat::clear, ScenarioCategory::power, 1.2, "BOARD OK", "NOMINAL" },
     };
     for (const auto& k : beats) {
         run(story(k.beat, k.category), 3);
