@@ -1,21 +1,12 @@
 #include "Engine/WallDamage.hpp"
 
+#include "Gfx/RectOps.hpp"
+
 #include <algorithm>
 
 namespace glimmer {
 
-namespace {
-    gfx::Rect unite(const gfx::Rect& a, const gfx::Rect& b)
-    {
-        if (a.isEmpty())
-            return b;
-        if (b.isEmpty())
-            return a;
-        double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
-        double x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
-        return { x0, y0, x1 - x0, y1 - y0 };
-    }
-}
+using gfx::unite;
 
 void WallDamage::release()
 {

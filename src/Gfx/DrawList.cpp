@@ -1,5 +1,7 @@
 #include "Gfx/DrawList.hpp"
 
+#include "Gfx/RectOps.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,26 +32,6 @@ void DrawList::release()
 }
 
 namespace {
-    Rect unite(const Rect& a, const Rect& b)
-    {
-        if (a.isEmpty())
-            return b;
-        if (b.isEmpty())
-            return a;
-        double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
-        double x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
-        return { x0, y0, x1 - x0, y1 - y0 };
-    }
-
-    Rect intersect(const Rect& a, const Rect& b)
-    {
-        double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
-        double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
-        if (!(x1 > x0) || !(y1 > y0))
-            return {};
-        return { x0, y0, x1 - x0, y1 - y0 };
-    }
-
     Rect transformed(const AffineTransform& t, const Rect& r)
     {
         Point corners[] { t.apply({ r.minX(), r.minY() }), t.apply({ r.maxX(), r.minY() }),
