@@ -1,7 +1,7 @@
 #include "Common/RandomSource.hpp"
 #include "Engine/AnimationEngine.hpp"
 #include "Engine/SettingsStore.hpp"
-#include "Gfx/RecordingCanvas.hpp"
+#include "Support/RecordingCanvas.hpp"
 #include "Widgets/DrawUtil.hpp"
 #include "Widgets/TerminalWidget.hpp"
 

@@ -1,6 +1,6 @@
 #include "Common/RandomSource.hpp"
 #include "Engine/SettingsStore.hpp"
-#include "Gfx/RecordingCanvas.hpp"
+#include "Support/RecordingCanvas.hpp"
 #include "View/GlimmerdeckView.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Common/RandomSource.hpp"
-#include "Gfx/RecordingCanvas.hpp"
 #include "Support/Pixels.hpp"
+#include "Support/RecordingCanvas.hpp"
 #include "Support/WidgetContexts.hpp"
 #include "Widgets/BarsWidget.hpp"
 

@@ -1,4 +1,4 @@
-#include "Gfx/RecordingCanvas.hpp"
+#include "Support/RecordingCanvas.hpp"
 #include "Widgets/DrawUtil.hpp"
 
 #include <cmath>

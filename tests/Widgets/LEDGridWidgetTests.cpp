@@ -1,5 +1,5 @@
 #include "Common/RandomSource.hpp"
-#include "Gfx/RecordingCanvas.hpp"
+#include "Support/RecordingCanvas.hpp"
 #include "Support/WidgetContexts.hpp"
 #include "Widgets/LEDGridWidget.hpp"
 

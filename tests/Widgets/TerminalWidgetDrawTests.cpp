@@ -1,5 +1,5 @@
 #include "Common/RandomSource.hpp"
-#include "Gfx/RecordingCanvas.hpp"
+#include "Support/RecordingCanvas.hpp"
 #include "Widgets/DrawUtil.hpp"
 #include "Widgets/TerminalTestSupport.hpp"
 #include "Widgets/TerminalWidget.hpp"

@@ -1,4 +1,4 @@
-#include "Gfx/RecordingCanvas.hpp"
+#include "Support/RecordingCanvas.hpp"
 #include "Widgets/CircuitBoard/ComponentPainter.hpp"
 
 #include <gtest/gtest.h>
