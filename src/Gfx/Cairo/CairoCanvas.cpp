@@ -1,5 +1,6 @@
 #include "Gfx/Cairo/CairoCanvas.hpp"
 
+#include "Gfx/Cairo/ImageMemory.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
             cairo_destroy(m_layerCr);
         if (m_layer)
             cairo_surface_destroy(m_layer);
-        m_layer = cairo_surface_create_similar_image(m_target, CAIRO_FORMAT_RGB24, w, h);
+        m_layer = ImageMemory::createSurface(CAIRO_FORMAT_RGB24, w, h);
         m_layerCr = cairo_create(m_layer);
     }
     m_layerKey = key;
