@@ -1,13 +1,11 @@
 #pragma once
 
+#include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Cairo/CellFill.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
 
 #include <vector>
-
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace gfx {
 
@@ -70,7 +68,11 @@ private:
     void appendPath(const Path& p) { appendPath(m_cr, p); }
     // Copies the cached layer onto the target at its pixel box.
     void paintLayer();
+    bool layerOpen() const { return m_cr != m_targetCr.get(); }
 
+    CairoPtr m_targetCr;
+    // Where drawing goes: the target's context, or the layer's while a
+    // cached layer is drawn.
     cairo_t* m_cr;
     cairo_surface_t* m_target;
     TextRenderer& m_text;
@@ -79,9 +81,8 @@ private:
 
     // One cached opaque layer, drawn through its own context and copied onto
     // the target while its key and the frame geometry stay the same.
-    cairo_surface_t* m_layer = nullptr;
-    cairo_t* m_layerCr = nullptr;
-    cairo_t* m_mainCr = nullptr; // the target's context while the layer is drawn
+    CairoSurfacePtr m_layer;
+    CairoPtr m_layerCr;
     std::uint64_t m_layerKey = 0;
     int m_layerX = 0, m_layerY = 0, m_layerW = 0, m_layerH = 0; // device pixels
     double m_layerHeightPoints = 0;
