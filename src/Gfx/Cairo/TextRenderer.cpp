@@ -68,12 +68,19 @@ namespace {
     }
 
     // Text is drawn in a local y-down frame whose origin is `origin` in the
-    // canvas's y-up space, so glyphs stand upright.
-    void enterTextFrame(cairo_t* cr, cairo_matrix_t& saved, Point origin)
+    // canvas's y-up space, so glyphs stand upright. Returns where a line
+    // whose top is `top` in that frame starts, as Cairo snaps it; `saved`
+    // takes the matrix to put back.
+    Point enterTextFrame(cairo_t* cr, cairo_matrix_t& saved, Point origin, double top)
     {
         cairo_get_matrix(cr, &saved);
         cairo_translate(cr, origin.x, origin.y);
         cairo_scale(cr, 1, -1);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, top);
+        Point start;
+        cairo_get_current_point(cr, &start.x, &start.y);
+        return start;
     }
 }
 
@@ -268,14 +275,10 @@ void TextRenderer::drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, 
     FontEntry& f = entry(font);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
     cairo_matrix_t saved;
-    enterTextFrame(cr, saved, bottomLeft);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, -f.lineHeight);
-    double x0, y0;
-    cairo_get_current_point(cr, &x0, &y0);
+    Point start = enterTextFrame(cr, saved, bottomLeft, -f.lineHeight);
     std::int64_t width;
     if (fastWidth(f, text, width))
-        showFast(cr, f, text, x0, y0, 0);
+        showFast(cr, f, text, start.x, start.y, 0);
     else
         pango_cairo_show_layout(cr, layout(f, text, -1, TextAlign::left).layout.get());
     cairo_new_path(cr);
@@ -319,15 +322,11 @@ void TextRenderer::drawAtPoints(
         // The device positions `drawAt` gives, from the same text frame and
         // the same snapped current point, through Cairo's own arithmetic.
         cairo_matrix_t saved;
-        enterTextFrame(cr, saved, p);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 0, -f.lineHeight);
-        double x0, y0;
-        cairo_get_current_point(cr, &x0, &y0);
+        Point start = enterTextFrame(cr, saved, p, -f.lineHeight);
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
         cairo_set_matrix(cr, &saved);
-        double baseX = x0, baseY = y0 + static_cast<double>(f.baseline) / PANGO_SCALE;
+        double baseX = start.x, baseY = start.y + static_cast<double>(f.baseline) / PANGO_SCALE;
         std::int64_t xpos = 0;
         for (unsigned char ch : text) {
             const auto& g = f.ascii[ch];
@@ -393,13 +392,9 @@ void TextRenderer::drawIn(
         cairo_clip(cr);
     }
     cairo_matrix_t saved;
-    enterTextFrame(cr, saved, { in.minX(), in.maxY() });
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    double x0, y0;
-    cairo_get_current_point(cr, &x0, &y0);
+    Point start = enterTextFrame(cr, saved, { in.minX(), in.maxY() }, 0);
     if (fast)
-        showFast(cr, f, text, x0, y0, alignedX(align, layoutWidth, lineWidth));
+        showFast(cr, f, text, start.x, start.y, alignedX(align, layoutWidth, lineWidth));
     else
         pango_cairo_show_layout(cr, l->layout.get());
     cairo_new_path(cr);
