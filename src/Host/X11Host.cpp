@@ -238,6 +238,7 @@ void X11Host::frame()
     present();
     XFlush(m_display.get());
     m_view->clearNeedsDisplay();
+    m_heapTrim.afterFrame(m_view->engine().layoutSeed());
     m_fps.frameDone(start, m_clock.now());
 }
 
