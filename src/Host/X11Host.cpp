@@ -35,6 +35,7 @@ X11Host::X11Host(const Options& options, std::ostream& err)
     , m_random(options.randomSeed ? RandomSource(*options.randomSeed) : RandomSource())
     , m_settings(FileSettingsStore::defaultLocation())
 {
+    m_settings.writeInBackground(true);
 }
 
 X11Host::~X11Host()
