@@ -310,3 +310,34 @@ TEST(CairoCanvas, ThinTracesMatchTheExactStroker)
         EXPECT_LT(worst, 140) << width; // edges differ in shade, never in place
     }
 }
+
+// A picture goes back only where it was kept from, whatever the transform
+// at either time, and only while nothing newer was kept in its slot.
+TEST(CairoCanvas, PicturesGoBackOnlyWhereTheyWereKept)
+{
+    PixelCanvas p(20, 10, 2);
+    p.canvas.setFillColor(Color::rgb(0, 0, 1));
+    p.canvas.fillRect({ 5, 2, 10, 6 });
+    p.canvas.translate(3, 1); // pictures speak the frame's points
+    ASSERT_TRUE(p.canvas.keepPicture(1, { 5, 2, 10, 6 }));
+    p.canvas.translate(-3, -1);
+    p.canvas.setFillColor(Color::rgb(1, 0, 0));
+    p.canvas.fillRect({ 0, 0, 20, 10 });
+
+    EXPECT_FALSE(p.canvas.putPictureBack(0, { 5, 2, 10, 6 })) << "never kept";
+    EXPECT_FALSE(p.canvas.putPictureBack(1, { 5, 2, 10, 7 })) << "another rect";
+    EXPECT_FALSE(p.canvas.putPictureBack(1, { 15, 2, 10, 6 })) << "partly off the image";
+    EXPECT_EQ(p.at(10, 4), 0xFF0000u);
+    ASSERT_TRUE(p.canvas.putPictureBack(1, { 5, 2, 10, 6 }));
+    EXPECT_EQ(p.at(10, 4), 0x0000FFu); // pixel (10, 4) is point (5, 8): top-left of the rect
+    EXPECT_EQ(p.at(29, 15), 0x0000FFu);
+    EXPECT_EQ(p.at(9, 4), 0xFF0000u); // just outside stays as drawn
+    EXPECT_EQ(p.at(30, 15), 0xFF0000u);
+
+    // A picture taken while a cached layer is open would hold the layer's
+    // half-drawn pixels, not the image's.
+    p.canvas.beginFrame(10, 2);
+    ASSERT_TRUE(p.canvas.beginCachedLayer(7, { 0, 0, 20, 10 }));
+    EXPECT_FALSE(p.canvas.keepPicture(2, { 0, 0, 20, 10 }));
+    p.canvas.endCachedLayer();
+}

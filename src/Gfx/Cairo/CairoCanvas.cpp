@@ -179,6 +179,32 @@ Rect CairoCanvas::pixelAligned(const Rect& r)
     return Rect { std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top) };
 }
 
+PixelPictures::Box CairoCanvas::frameBox(const Rect& r) const
+{
+    // The frame's own transform (beginFrame), not the current one. The
+    // small margins absorb the rounding of a rect already on pixels.
+    constexpr double slack = 1e-6;
+    double left = std::floor(r.minX() * m_scale + slack);
+    double right = std::ceil(r.maxX() * m_scale - slack);
+    double top = std::floor((m_heightPoints - r.maxY()) * m_scale + slack);
+    double bottom = std::ceil((m_heightPoints - r.minY()) * m_scale - slack);
+    if (!(right > left) || !(bottom > top) || left < 0 || top < 0 || right > 1 << 16 || bottom > 1 << 16)
+        return {};
+    return { static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+        static_cast<int>(bottom - top) };
+}
+
+bool CairoCanvas::keepPicture(std::size_t slot, const Rect& r)
+{
+    // Inside a cached layer the pixels being drawn are not the target's.
+    return !m_mainCr && m_pictures.keep(m_target, slot, frameBox(r));
+}
+
+bool CairoCanvas::putPictureBack(std::size_t slot, const Rect& r)
+{
+    return !m_mainCr && m_pictures.putBack(m_target, slot, frameBox(r));
+}
+
 void CairoCanvas::save()
 {
     cairo_save(m_cr);

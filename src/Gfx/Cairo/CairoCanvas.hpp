@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Gfx/Cairo/CellFill.hpp"
+#include "Gfx/Cairo/PixelPictures.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
 
@@ -52,6 +53,8 @@ public:
     void endCachedLayer() override;
     Size measureText(std::string_view text, const Font& font) override;
     FontMetrics metrics(const Font& font) override;
+    bool keepPicture(std::size_t slot, const Rect& r) override;
+    bool putPictureBack(std::size_t slot, const Rect& r) override;
     std::uint64_t pixelsToken() const override { return m_pixelsToken; }
     Rect pixelAligned(const Rect& r) override;
 
@@ -70,6 +73,8 @@ private:
     void appendPath(const Path& p) { appendPath(m_cr, p); }
     // Copies the cached layer onto the target at its pixel box.
     void paintLayer();
+    // `r`, in the frame's points, as a box of the target's pixels.
+    PixelPictures::Box frameBox(const Rect& r) const;
 
     cairo_t* m_cr;
     cairo_surface_t* m_target;
@@ -93,6 +98,7 @@ private:
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
     CellFill m_cellFill;
+    PixelPictures m_pictures;
 };
 
 } // namespace gfx
