@@ -100,24 +100,6 @@ JsonWriter& JsonWriter::fixed(double value, int decimals)
     return *this;
 }
 
-JsonWriter& JsonWriter::signedInteger(std::int64_t value)
-{
-    separate();
-    char buf[24];
-    auto result = std::to_chars(buf, buf + sizeof buf, value);
-    m_out.append(buf, result.ptr);
-    return *this;
-}
-
-JsonWriter& JsonWriter::unsignedInteger(std::uint64_t value)
-{
-    separate();
-    char buf[24];
-    auto result = std::to_chars(buf, buf + sizeof buf, value);
-    m_out.append(buf, result.ptr);
-    return *this;
-}
-
 void JsonWriter::appendEscaped(std::string& out, std::string_view text)
 {
     for (char c : text) {

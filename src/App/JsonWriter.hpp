@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -34,12 +35,15 @@ public:
     JsonWriter& number(double value);
     // A fixed number of decimals, for figures read by people.
     JsonWriter& fixed(double value, int decimals);
-    template <std::integral T> JsonWriter& integer(T value)
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) JsonWriter& integer(T value)
     {
-        if constexpr (std::is_signed_v<T>)
-            return signedInteger(static_cast<std::int64_t>(value));
-        else
-            return unsignedInteger(static_cast<std::uint64_t>(value));
+        static_assert(sizeof(T) <= sizeof(std::int64_t));
+        separate();
+        char buf[24]; // any 64-bit integer with its sign
+        auto result = std::to_chars(buf, buf + sizeof buf, value);
+        m_out.append(buf, result.ptr);
+        return *this;
     }
 
     // Members written elsewhere (by a writer given `members()`), added to the
@@ -56,8 +60,6 @@ public:
 private:
     JsonWriter& open(char bracket);
     JsonWriter& close(char bracket);
-    JsonWriter& signedInteger(std::int64_t value);
-    JsonWriter& unsignedInteger(std::uint64_t value);
     // A comma before every value but the first of its object or array, and
     // none after a name.
     void separate();

@@ -211,6 +211,16 @@ DrawList::Cmd& DrawList::push(Op op)
     return c;
 }
 
+DrawList::Cmd& DrawList::pushRect(Op op, const Rect& r)
+{
+    Cmd& c = push(op);
+    c.v[0] = r.x;
+    c.v[1] = r.y;
+    c.v[2] = r.width;
+    c.v[3] = r.height;
+    return c;
+}
+
 void DrawList::pushPath(Op op, const Path& p)
 {
     Cmd& c = push(op);
@@ -222,14 +232,14 @@ void DrawList::pushPath(Op op, const Path& p)
     m_elements.insert(m_elements.end(), p.elements().begin(), p.elements().end());
 }
 
-void DrawList::pushText(Op op, std::string_view text, const Font& font, Color color)
+DrawList::Cmd& DrawList::withText(Cmd& c, std::string_view text, const Font& font, Color color)
 {
-    Cmd& c = push(op);
     c.first = static_cast<std::uint32_t>(m_text.size());
     c.count = static_cast<std::uint32_t>(text.size());
     c.font = font;
     c.color = color;
     m_text.append(text);
+    return c;
 }
 
 void DrawList::save()
@@ -300,11 +310,7 @@ void DrawList::clipToPath(const Path& p)
 
 void DrawList::fillRect(const Rect& r)
 {
-    Cmd& c = push(Op::fillRect);
-    c.v[0] = r.x;
-    c.v[1] = r.y;
-    c.v[2] = r.width;
-    c.v[3] = r.height;
+    pushRect(Op::fillRect, r);
     addInk(r.standardized());
 }
 
@@ -332,19 +338,15 @@ void DrawList::fillCells(
 
 void DrawList::clipToRect(const Rect& r)
 {
-    Cmd& c = push(Op::clipRect);
-    c.v[0] = r.x;
-    c.v[1] = r.y;
-    c.v[2] = r.width;
-    c.v[3] = r.height;
+    pushRect(Op::clipRect, r);
     clipInk(r.standardized());
 }
 
 void DrawList::drawText(std::string_view text, Point at, const Font& font, Color color)
 {
-    pushText(Op::textAt, text, font, color);
-    m_cmds.back().v[0] = at.x;
-    m_cmds.back().v[1] = at.y;
+    Cmd& c = withText(push(Op::textAt), text, font, color);
+    c.v[0] = at.x;
+    c.v[1] = at.y;
     // No glyph is wider than an em per byte, nor reaches further than an
     // em and a half above the line's foot or half an em below it.
     double em = std::abs(font.size);
@@ -353,21 +355,15 @@ void DrawList::drawText(std::string_view text, Point at, const Font& font, Color
 
 void DrawList::drawText(std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align)
 {
-    pushText(Op::textIn, text, font, color);
-    Cmd& c = m_cmds.back();
-    c.v[0] = in.x;
-    c.v[1] = in.y;
-    c.v[2] = in.width;
-    c.v[3] = in.height;
-    c.align = static_cast<std::uint8_t>(align);
+    withText(pushRect(Op::textIn, in), text, font, color).align = static_cast<std::uint8_t>(align);
     addInk(in.standardized()); // clipped to its rect
 }
 
 void DrawList::drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color)
 {
-    pushText(Op::textAtPoints, text, font, color);
-    m_cmds.back().v[0] = static_cast<double>(m_points.size());
-    m_cmds.back().v[1] = static_cast<double>(at.size());
+    Cmd& c = withText(push(Op::textAtPoints), text, font, color);
+    c.v[0] = static_cast<double>(m_points.size());
+    c.v[1] = static_cast<double>(at.size());
     m_points.insert(m_points.end(), at.begin(), at.end());
     // Each copy reaches as far as drawText's one does.
     double em = std::abs(font.size);
@@ -521,10 +517,10 @@ void DrawList::replay(Canvas& target, std::size_t from, std::size_t to, bool sta
             target.stroke(path(c));
             break;
         case Op::fillRect:
-            target.fillRect({ c.v[0], c.v[1], c.v[2], c.v[3] });
+            target.fillRect(c.rect());
             break;
         case Op::clipRect:
-            target.clipToRect({ c.v[0], c.v[1], c.v[2], c.v[3] });
+            target.clipToRect(c.rect());
             break;
         case Op::clipPath:
             target.clipToPath(path(c));
@@ -533,8 +529,7 @@ void DrawList::replay(Canvas& target, std::size_t from, std::size_t to, bool sta
             target.drawText(text(c), Point { c.v[0], c.v[1] }, c.font, c.color);
             break;
         case Op::textIn:
-            target.drawText(
-                text(c), Rect { c.v[0], c.v[1], c.v[2], c.v[3] }, c.font, c.color, static_cast<TextAlign>(c.align));
+            target.drawText(text(c), c.rect(), c.font, c.color, static_cast<TextAlign>(c.align));
             break;
         case Op::cells:
             target.fillCells(std::span(m_cells).subspan(c.first, c.count), c.v[0],

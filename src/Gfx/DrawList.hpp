@@ -92,6 +92,7 @@ private:
         Font font;
         Color color;
         bool operator==(const Cmd&) const = default;
+        Rect rect() const { return { v[0], v[1], v[2], v[3] }; }
     };
     // Where the calls so far may ink, tracked as they come.
     struct InkState {
@@ -109,8 +110,11 @@ private:
     static double strokeReach(const Path& p);
 
     Cmd& push(Op op);
+    // A call whose numbers start with a rect.
+    Cmd& pushRect(Op op, const Rect& r);
     void pushPath(Op op, const Path& p);
-    void pushText(Op op, std::string_view text, const Font& font, Color color);
+    // Gives the call `c` its text, font and colour.
+    Cmd& withText(Cmd& c, std::string_view text, const Font& font, Color color);
 
     std::vector<Cmd> m_cmds;
     std::vector<Path::Element> m_elements;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Host/ShmSegment.hpp"
+#include "Host/XOwners.hpp"
+
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace glimmer {
@@ -17,7 +20,6 @@ public:
     // image could be made. `allowShm` false forces the XPutImage path.
     static std::unique_ptr<ShmImage> create(
         Display* display, Visual* visual, int depth, int width, int height, bool allowShm, std::string& error);
-    ~ShmImage();
     ShmImage(const ShmImage&) = delete;
     ShmImage& operator=(const ShmImage&) = delete;
 
@@ -25,8 +27,8 @@ public:
     int width() const { return m_image->width; }
     int height() const { return m_image->height; }
     int stride() const { return m_image->bytes_per_line; }
-    bool usesShm() const { return m_shmAttached; }
-    ShmSeg segment() const { return m_shm.shmseg; }
+    bool usesShm() const { return m_segment && m_segment->attached(); }
+    ShmSeg segment() const { return m_segment ? m_segment->id() : 0; }
 
     // Sends the whole image. Over shared memory the server reads the pixels
     // after this returns, so the caller must not draw again before the
@@ -42,10 +44,10 @@ private:
     bool makePlain(Visual* visual, int depth, int width, int height);
 
     Display* m_display;
-    XImage* m_image = nullptr;
-    XShmSegmentInfo m_shm {};
-    bool m_shmAttached = false;
+    // The image's pixels: a segment shared with the server, or our own.
+    std::optional<ShmSegment> m_segment;
     std::unique_ptr<unsigned char[]> m_plainData;
+    XImagePtr m_image;
 };
 
 } // namespace glimmer

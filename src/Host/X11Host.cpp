@@ -41,16 +41,10 @@ X11Host::~X11Host()
 {
     if (m_view)
         m_view->stopAnimation();
-    m_canvas.reset();
-    m_surface.reset();
-    m_image.reset();
-    if (m_display) {
-        if (m_gc)
-            XFreeGC(m_display, m_gc);
-        if (m_ownWindow && m_window)
-            XDestroyWindow(m_display, m_window);
-        XCloseDisplay(m_display);
-    }
+    // Our own window goes before the connection does; a window of someone
+    // else's stays theirs.
+    if (m_ownWindow && m_window)
+        XDestroyWindow(m_display.get(), m_window);
 }
 
 bool X11Host::open()
@@ -66,7 +60,7 @@ bool X11Host::open()
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
         return m_run.fail("DISPLAY is not set; use --snapshot FILE.png to render without a display");
-    m_display = XOpenDisplay(nullptr);
+    m_display.reset(XOpenDisplay(nullptr));
     if (!m_display)
         return m_run.fail(std::string("cannot open display '") + name + "'");
     XErrors::install();
@@ -74,15 +68,15 @@ bool X11Host::open()
 
     int major = 0, minor = 0;
     Bool pixmaps = False;
-    if (XShmQueryVersion(m_display, &major, &minor, &pixmaps))
-        m_shmCompletion = XShmGetEventBase(m_display) + ShmCompletion;
-    if (const char* resources = XResourceManagerString(m_display))
+    if (XShmQueryVersion(m_display.get(), &major, &minor, &pixmaps))
+        m_shmCompletion = XShmGetEventBase(m_display.get()) + ShmCompletion;
+    if (const char* resources = XResourceManagerString(m_display.get()))
         m_dpi = HostSetup::xftDpi(resources);
 
     if (!openTarget(*target))
         return false;
 
-    m_gc = XCreateGC(m_display, m_window, 0, nullptr);
+    m_gc = GcPtr(XCreateGC(m_display.get(), m_window, 0, nullptr), XGcFree { m_display.get() });
     m_scale = HostSetup::chooseScale(m_options.scale, m_dpi, m_width, m_height);
     bool preview = HostSetup::isPreview(m_options, *target, m_width, m_height);
     gfx::Rect frame { 0, 0, m_width / m_scale, m_height / m_scale };
@@ -96,7 +90,7 @@ bool X11Host::open()
     m_width = m_height = 0;
     if (!resize(width, height))
         return false;
-    XSync(m_display, False);
+    XSync(m_display.get(), False);
     if (XErrors::failed())
         return m_run.fail(XErrors::message());
     m_view->startAnimation();
@@ -108,11 +102,11 @@ bool X11Host::openTarget(const HostSetup::Target& target)
     if (target.kind == HostSetup::TargetKind::ownWindow)
         return makeOwnWindow();
 
-    m_window = target.kind == HostSetup::TargetKind::rootWindow ? DefaultRootWindow(m_display)
+    m_window = target.kind == HostSetup::TargetKind::rootWindow ? DefaultRootWindow(m_display.get())
                                                                 : static_cast<Window>(target.windowId);
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(m_display, m_window, &attributes)) {
-        XSync(m_display, False);
+    if (!XGetWindowAttributes(m_display.get(), m_window, &attributes)) {
+        XSync(m_display.get(), False);
         return m_run.fail("cannot use window " + hexId(m_window) + ": "
             + (XErrors::failed() ? XErrors::message() : std::string("no such window")));
     }
@@ -122,29 +116,29 @@ bool X11Host::openTarget(const HostSetup::Target& target)
     m_height = attributes.height;
     // Only structure events: the window belongs to someone else, and its
     // input stays theirs.
-    XSelectInput(m_display, m_window, StructureNotifyMask | ExposureMask);
+    XSelectInput(m_display.get(), m_window, StructureNotifyMask | ExposureMask);
     return true;
 }
 
 bool X11Host::makeOwnWindow()
 {
-    int screen = DefaultScreen(m_display);
-    m_visual = DefaultVisual(m_display, screen);
-    m_depth = DefaultDepth(m_display, screen);
+    int screen = DefaultScreen(m_display.get());
+    m_visual = DefaultVisual(m_display.get(), screen);
+    m_depth = DefaultDepth(m_display.get(), screen);
     m_width = ownWindowWidth;
     m_height = ownWindowHeight;
     XSetWindowAttributes attributes {};
-    attributes.background_pixel = BlackPixel(m_display, screen);
+    attributes.background_pixel = BlackPixel(m_display.get(), screen);
     attributes.event_mask = KeyPressMask | StructureNotifyMask | ExposureMask;
-    m_window = XCreateWindow(m_display, RootWindow(m_display, screen), 0, 0, ownWindowWidth, ownWindowHeight, 0,
-        m_depth, InputOutput, m_visual, CWBackPixel | CWEventMask, &attributes);
+    m_window = XCreateWindow(m_display.get(), RootWindow(m_display.get(), screen), 0, 0, ownWindowWidth,
+        ownWindowHeight, 0, m_depth, InputOutput, m_visual, CWBackPixel | CWEventMask, &attributes);
     m_ownWindow = true;
-    XStoreName(m_display, m_window, "Glimmerdeck");
+    XStoreName(m_display.get(), m_window, "Glimmerdeck");
     XClassHint hint { const_cast<char*>("glimmerdeck"), const_cast<char*>("Glimmerdeck") };
-    XSetClassHint(m_display, m_window, &hint);
-    m_wmDelete = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(m_display, m_window, &m_wmDelete, 1);
-    XMapWindow(m_display, m_window);
+    XSetClassHint(m_display.get(), m_window, &hint);
+    m_wmDelete = XInternAtom(m_display.get(), "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(m_display.get(), m_window, &m_wmDelete, 1);
+    XMapWindow(m_display.get(), m_window);
     return true;
 }
 
@@ -161,7 +155,7 @@ bool X11Host::resize(int width, int height)
     m_height = height;
 
     std::string error;
-    m_image = ShmImage::create(m_display, m_visual, m_depth, width, height, m_shmCompletion >= 0, error);
+    m_image = ShmImage::create(m_display.get(), m_visual, m_depth, width, height, m_shmCompletion >= 0, error);
     if (!m_image)
         return m_run.fail(error);
     m_surface = std::make_unique<gfx::ImageSurface>(m_image->data(), width, height, m_image->stride(), m_depth == 24);
@@ -242,7 +236,7 @@ void X11Host::frame()
     m_canvas->endFrame();
     m_surface->flush();
     present();
-    XFlush(m_display);
+    XFlush(m_display.get());
     m_view->clearNeedsDisplay();
     m_fps.frameDone(start, m_clock.now());
 }
@@ -251,7 +245,7 @@ void X11Host::present()
 {
     const FrameDamage& damage = m_view->engine().frameDamage();
     if (m_putWhole || damage.whole || !m_view->engine().damageTracking()) {
-        m_image->put(m_window, m_gc);
+        m_image->put(m_window, m_gc.get());
         m_putWhole = false;
         m_putPending = m_image->usesShm();
         return;
@@ -266,7 +260,7 @@ void X11Host::present()
         int x1 = std::min(m_width, static_cast<int>(std::ceil(r.maxX() * m_scale)));
         int y1 = std::min(m_height, static_cast<int>(std::ceil((heightPoints - r.minY()) * m_scale)));
         if (x1 > x0 && y1 > y0)
-            m_image->put(m_window, m_gc, x0, y0, x1 - x0, y1 - y0, i + 1 == damage.rects.size());
+            m_image->put(m_window, m_gc.get(), x0, y0, x1 - x0, y1 - y0, i + 1 == damage.rects.size());
     }
     m_putPending = m_image->usesShm() && !damage.rects.empty();
 }
@@ -278,11 +272,11 @@ int X11Host::run()
 
     const double interval = GlimmerdeckView::animationTimeInterval;
     double next = m_clock.now();
-    pollfd fds[2] = { { ConnectionNumber(m_display), POLLIN, 0 }, { m_run.signalFd(), POLLIN, 0 } };
+    pollfd fds[2] = { { ConnectionNumber(m_display.get()), POLLIN, 0 }, { m_run.signalFd(), POLLIN, 0 } };
     while (m_run.running()) {
-        while (m_run.running() && XPending(m_display)) {
+        while (m_run.running() && XPending(m_display.get())) {
             XEvent event;
-            XNextEvent(m_display, &event);
+            XNextEvent(m_display.get(), &event);
             handleEvent(event);
         }
         if (m_run.running() && XErrors::failed())

@@ -11,6 +11,7 @@
 #include "Host/HostSetup.hpp"
 #include "Host/ShmImage.hpp"
 #include "Host/X11Run.hpp"
+#include "Host/XOwners.hpp"
 #include "View/Clock.hpp"
 #include "View/GlimmerdeckView.hpp"
 
@@ -48,12 +49,15 @@ private:
     Options m_options;
     HostRun m_run;
 
-    Display* m_display = nullptr;
+    // Each member is destroyed before those declared above it, so whatever
+    // draws into or sends over something goes first, and the connection
+    // last.
+    DisplayPtr m_display;
     Window m_window = 0;
     bool m_ownWindow = false;
     Visual* m_visual = nullptr;
     int m_depth = 0;
-    GC m_gc = nullptr;
+    GcPtr m_gc;
     Atom m_wmDelete = 0;
     int m_shmCompletion = -1; // event type, -1 without MIT-SHM
 

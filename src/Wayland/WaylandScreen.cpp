@@ -43,8 +43,7 @@ WaylandScreen::~WaylandScreen()
 {
     if (m_view)
         m_view->stopAnimation();
-    if (m_frameCallback)
-        wl_callback_destroy(m_frameCallback);
+    m_frameCallback.reset();
     if (m_fractional)
         wp_fractional_scale_v1_destroy(m_fractional);
     if (m_viewport)
@@ -142,11 +141,10 @@ void WaylandScreen::preferredScale(void* data, wp_fractional_scale_v1*, std::uin
     self->m_resize = true;
 }
 
-void WaylandScreen::frameDone(void* data, wl_callback* callback, std::uint32_t)
+void WaylandScreen::frameDone(void* data, wl_callback*, std::uint32_t)
 {
-    auto* self = static_cast<WaylandScreen*>(data);
-    wl_callback_destroy(callback);
-    self->m_frameCallback = nullptr;
+    // A frame is drawn only while no callback is pending, so this is ours.
+    static_cast<WaylandScreen*>(data)->m_frameCallback.reset();
 }
 
 bool WaylandScreen::allocate()
@@ -256,8 +254,8 @@ void WaylandScreen::frame(double now)
     static const wl_callback_listener listener { .done = &WaylandScreen::frameDone };
     wl_surface_attach(m_surface, buffer->attach(), 0, 0);
     damage(*buffer);
-    m_frameCallback = wl_surface_frame(m_surface);
-    wl_callback_add_listener(m_frameCallback, &listener, this);
+    m_frameCallback.reset(wl_surface_frame(m_surface));
+    wl_callback_add_listener(m_frameCallback.get(), &listener, this);
     wl_surface_commit(m_surface);
     m_view->clearNeedsDisplay();
     m_fps.frameDone(start, m_shared.clock.now());

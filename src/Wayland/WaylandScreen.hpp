@@ -5,6 +5,7 @@
 #include "View/GlimmerdeckView.hpp"
 #include "Wayland/ShmBuffer.hpp"
 #include "Wayland/WaylandGlobals.hpp"
+#include "Wayland/WaylandOwners.hpp"
 #include "Wayland/WaylandSetup.hpp"
 
 #include <array>
@@ -89,7 +90,7 @@ private:
     xdg_toplevel* m_toplevel = nullptr;
     wp_viewport* m_viewport = nullptr;
     wp_fractional_scale_v1* m_fractional = nullptr;
-    wl_callback* m_frameCallback = nullptr;
+    CallbackPtr m_frameCallback;
 
     bool m_configured = false;
     bool m_closed = false;

@@ -18,18 +18,18 @@ WaylandSeat::WaylandSeat(wl_registry* registry, std::uint32_t globalName, std::u
 
 WaylandSeat::~WaylandSeat()
 {
-    const bool release = wl_seat_get_version(m_seat) >= WL_SEAT_RELEASE_SINCE_VERSION;
-    if (m_pointer)
-        release ? wl_pointer_release(m_pointer) : wl_pointer_destroy(m_pointer);
-    if (m_keyboard)
-        release ? wl_keyboard_release(m_keyboard) : wl_keyboard_destroy(m_keyboard);
-    release ? wl_seat_release(m_seat) : wl_seat_destroy(m_seat);
+    // The devices go before the seat they came from.
+    m_pointer.reset();
+    m_keyboard.reset();
+    if (wl_seat_get_version(m_seat) >= WL_SEAT_RELEASE_SINCE_VERSION)
+        wl_seat_release(m_seat);
+    else
+        wl_seat_destroy(m_seat);
 }
 
 void WaylandSeat::capabilities(void* data, wl_seat* seat, std::uint32_t caps)
 {
     auto* self = static_cast<WaylandSeat*>(data);
-    const bool release = wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION;
     const bool pointer = caps & WL_SEAT_CAPABILITY_POINTER;
     const bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD;
     if (pointer && !self->m_pointer) {
@@ -45,11 +45,10 @@ void WaylandSeat::capabilities(void* data, wl_seat* seat, std::uint32_t caps)
             .axis_discrete = &WaylandSeat::pointerAxisDiscrete,
             .axis_value120 = nullptr,
         };
-        self->m_pointer = wl_seat_get_pointer(seat);
-        wl_pointer_add_listener(self->m_pointer, &listener, self);
-    } else if (!pointer && self->m_pointer) {
-        release ? wl_pointer_release(self->m_pointer) : wl_pointer_destroy(self->m_pointer);
-        self->m_pointer = nullptr;
+        self->m_pointer.reset(wl_seat_get_pointer(seat));
+        wl_pointer_add_listener(self->m_pointer.get(), &listener, self);
+    } else if (!pointer) {
+        self->m_pointer.reset();
     }
     if (keyboard && !self->m_keyboard) {
         static const wl_keyboard_listener listener {
@@ -60,11 +59,10 @@ void WaylandSeat::capabilities(void* data, wl_seat* seat, std::uint32_t caps)
             .modifiers = &WaylandSeat::modifiers,
             .repeat_info = &WaylandSeat::repeatInfo,
         };
-        self->m_keyboard = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(self->m_keyboard, &listener, self);
-    } else if (!keyboard && self->m_keyboard) {
-        release ? wl_keyboard_release(self->m_keyboard) : wl_keyboard_destroy(self->m_keyboard);
-        self->m_keyboard = nullptr;
+        self->m_keyboard.reset(wl_seat_get_keyboard(seat));
+        wl_keyboard_add_listener(self->m_keyboard.get(), &listener, self);
+    } else if (!keyboard) {
+        self->m_keyboard.reset();
     }
 }
 

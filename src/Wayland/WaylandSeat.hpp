@@ -2,6 +2,7 @@
 
 #include "Wayland/PointerTravel.hpp"
 #include "Wayland/WaylandGlobals.hpp"
+#include "Wayland/WaylandOwners.hpp"
 
 #include <cstdint>
 
@@ -54,8 +55,8 @@ private:
     std::uint32_t m_globalName;
     wl_seat* m_seat;
     WaylandEvents& m_events;
-    wl_pointer* m_pointer = nullptr;
-    wl_keyboard* m_keyboard = nullptr;
+    PointerPtr m_pointer;
+    KeyboardPtr m_keyboard;
     PointerTravel m_travel;
 };
 

@@ -119,7 +119,7 @@ void DataStreamWidget::draw(gfx::Canvas& canvas, const gfx::Rect& in, const Rend
     DrawUtil::drawPanelChrome(canvas, r, kind(), c);
     if (c.showTitle) {
         std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix);
-        DrawUtil::drawTitle(canvas, title, r, c, std::nullopt, { .width = 140 });
+        DrawUtil::drawTitle(canvas, title, r, c, std::nullopt, { .maxWidth = 140 });
     }
 
     gfx::Font font = gfx::Font::monospacedDigit(c.isPreview ? 10 : 12);

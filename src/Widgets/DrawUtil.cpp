@@ -166,7 +166,7 @@ double titleSize(const RenderContext& c) { return c.isPreview ? 11 : 14; }
 
 Rect titleRect(const Rect& r, const TitleBand& band)
 {
-    double width = band.width ? *band.width : std::min(band.maxWidth, r.width - 2 * band.inset);
+    double width = std::min(band.maxWidth, r.width - 2 * band.inset);
     return { r.minX() + band.inset, r.maxY() - band.drop, width, band.height };
 }
 

@@ -67,14 +67,13 @@ double titleSize(const RenderContext& c);
 
 // Where a panel's title sits: a band `height` points high whose bottom is
 // `drop` points below the panel's top, `inset` points in from its left. It is
-// as wide as the panel less both insets, at most `maxWidth`, or exactly
-// `width` when that is given.
+// as wide as the panel less both insets, at most `maxWidth`: a fixed-width
+// title band never reaches past a narrow panel's edge.
 struct TitleBand {
     double inset = 8;
     double drop = 18;
     double height = 16;
     double maxWidth = std::numeric_limits<double>::infinity();
-    std::optional<double> width {};
 };
 gfx::Rect titleRect(const gfx::Rect& panel, const TitleBand& band = {});
 

@@ -94,7 +94,7 @@ void RadarWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCont
     double margin = 16, drop = 0;
     if (c.showTitle) {
         std::string_view title = DrawUtil::involvedTitle(m_title, kind(), c, ambientTitle, titlePrefix);
-        DrawUtil::drawTitle(canvas, title, r, c, accent, { .width = 140 });
+        DrawUtil::drawTitle(canvas, title, r, c, accent, { .maxWidth = 140 });
         margin = 28;
         drop = 4;
     }

@@ -1,30 +1,16 @@
-#include "App/Cli.hpp"
 #include "App/PrintBoard.hpp"
 
-#include <gtest/gtest.h>
+#include "Support/CliRun.hpp"
 
-#include <sstream>
+#include <gtest/gtest.h>
 
 using namespace glimmer;
 
 namespace {
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testing_support::CliResult;
 
-CliResult run(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "glimmerdeck");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    std::ostringstream out, err;
-    int status = runCli(int(argv.size()), argv.data(), out, err);
-    return { status, out.str(), err.str() };
-}
+CliResult run(std::vector<std::string> args) { return testing_support::runCliWith(std::move(args)); }
 
 std::string generated(std::uint64_t seed)
 {

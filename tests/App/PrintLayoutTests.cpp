@@ -1,36 +1,23 @@
-#include "App/Cli.hpp"
 #include "App/HeadlessRun.hpp"
 #include "App/Options.hpp"
 #include "App/PrintLayout.hpp"
 #include "Common/RandomSource.hpp"
 #include "Layout/LayoutGenerator.hpp"
 
+#include "Support/CliRun.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 using namespace glimmer;
 
 namespace {
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testing_support::CliResult;
 
-CliResult run(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "glimmerdeck");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    std::ostringstream out, err;
-    int status = runCli(int(argv.size()), argv.data(), out, err);
-    return { status, out.str(), err.str() };
-}
+CliResult run(std::vector<std::string> args) { return testing_support::runCliWith(std::move(args)); }
 
 std::string expectedJson(
     std::uint64_t seed, double w, double h, ThemeKind theme, bool preview, FocusSet focus, std::uint64_t randomSeed)

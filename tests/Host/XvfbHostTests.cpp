@@ -1,4 +1,5 @@
 #include "Processes.hpp"
+#include "Support/Eventually.hpp"
 #include "Support/WallPixels.hpp"
 
 #include "Theme/ThemePalette.hpp"
@@ -42,17 +43,6 @@ Pixels readWindow(Display* display, Window window)
             out.data[static_cast<std::size_t>(y) * a.width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
     XDestroyImage(image);
     return out;
-}
-
-bool eventually(const std::function<bool()>& condition, double seconds = 5)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
 }
 
 // A sanitizer's leak check at exit takes time that is not the saver's own.

@@ -1,4 +1,5 @@
 #include "HeadlessSway.hpp"
+#include "Support/Eventually.hpp"
 
 #include "Theme/ThemePalette.hpp"
 
@@ -14,17 +15,6 @@ using namespace glimmer::test;
 using namespace testing_support;
 
 namespace {
-
-bool eventually(const std::function<bool()>& condition, double seconds = 5)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
-}
 
 bool exitedWith(const std::optional<int>& status, int code)
 {

@@ -1,6 +1,5 @@
-#include "Common/RandomSource.hpp"
 #include "Support/RecordingCanvas.hpp"
-#include "Support/WidgetContexts.hpp"
+#include "Support/WidgetTest.hpp"
 #include "Widgets/ArraysWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -14,19 +13,10 @@ using gfx::RecordingCanvas;
 
 namespace {
 
-struct ArraysTest : ::testing::Test {
-    RandomSource random { 11 };
-    testing_support::WidgetContexts contexts { ThemeKind::neonFUI, "BUS DRAIN" };
-    const ThemePalette& theme = contexts.theme;
-
-    const ScenarioEffects& story(ScenarioCategory category, ScenarioBeat beat, bool involved = true)
+struct ArraysTest : testing_support::WidgetTest<WidgetKind::arrays> {
+    ArraysTest()
+        : WidgetTest(11, ThemeKind::neonFUI, "BUS DRAIN", { WidgetKind::terminal, WidgetKind::banner })
     {
-        return contexts.story(category, beat,
-            testing_support::involving({ WidgetKind::terminal, WidgetKind::banner }, WidgetKind::arrays, involved));
-    }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
-    {
-        return contexts.context(e, { .urgency = u });
     }
 };
 

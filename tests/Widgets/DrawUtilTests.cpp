@@ -266,7 +266,8 @@ TEST(PanelRules, TitleBandsSitUnderThePanelsTopEdge)
         { "taller band", { 10, 20, 300, 200 }, { .drop = 20, .height = 18 }, { 18, 200, 284, 18 } },
         { "capped on a wide panel", { 0, 0, 300, 100 }, { .maxWidth = 160 }, { 8, 82, 160, 16 } },
         { "cap unused on a narrow panel", { 0, 0, 120, 100 }, { .maxWidth = 160 }, { 8, 82, 104, 16 } },
-        { "fixed width", { 0, 0, 300, 100 }, { .width = 140 }, { 8, 82, 140, 16 } },
+        { "140-point band in a panel just too narrow for it", { 0, 0, 150, 100 }, { .maxWidth = 140 },
+            { 8, 82, 134, 16 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(DrawUtil::titleRect(c.panel, c.band), c.expected) << c.what;

@@ -1,6 +1,5 @@
-#include "Common/RandomSource.hpp"
 #include "Support/RecordingCanvas.hpp"
-#include "Support/WidgetContexts.hpp"
+#include "Support/WidgetTest.hpp"
 #include "Widgets/GaugeWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -12,19 +11,10 @@ using gfx::RecordingCanvas;
 
 namespace {
 
-struct GaugeTest : ::testing::Test {
-    RandomSource random { 5 };
-    testing_support::WidgetContexts contexts { ThemeKind::cyanHUD, "THERMAL RUNAWAY" };
-    const ThemePalette& theme = contexts.theme;
-
-    const ScenarioEffects& story(ScenarioCategory category, ScenarioBeat beat, bool involved = true)
+struct GaugeTest : testing_support::WidgetTest<WidgetKind::gauge> {
+    GaugeTest()
+        : WidgetTest(5, ThemeKind::cyanHUD, "THERMAL RUNAWAY", { WidgetKind::terminal, WidgetKind::banner })
     {
-        return contexts.story(category, beat,
-            testing_support::involving({ WidgetKind::terminal, WidgetKind::banner }, WidgetKind::gauge, involved));
-    }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
-    {
-        return contexts.context(e, { .urgency = u });
     }
     // The targets of many fresh retargets under one context.
     std::vector<double> targets(const RenderContext& c, int n = 300)

@@ -36,7 +36,8 @@ namespace {
 }
 
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
-    : m_cr(cairo_create(surface))
+    : m_targetCr(cairo_create(surface))
+    , m_cr(m_targetCr.get())
     , m_target(surface)
     , m_text(text)
     , m_pixelsToken(newPixelsToken())
@@ -44,20 +45,11 @@ CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
     m_stack.reserve(32);
 }
 
-CairoCanvas::~CairoCanvas()
-{
-    if (m_mainCr)
-        m_cr = m_mainCr;
-    cairo_destroy(m_cr);
-    if (m_layerCr)
-        cairo_destroy(m_layerCr);
-    if (m_layer)
-        cairo_surface_destroy(m_layer);
-}
+CairoCanvas::~CairoCanvas() = default;
 
 bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
 {
-    if (m_mainCr)
+    if (layerOpen())
         return true; // no nesting: draw straight into the open layer
     // The layer's pixel box: the rect in device space, rounded outwards.
     double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
@@ -79,12 +71,9 @@ bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
     }
 
     if (!m_layer || w != m_layerW || h != m_layerH) {
-        if (m_layerCr)
-            cairo_destroy(m_layerCr);
-        if (m_layer)
-            cairo_surface_destroy(m_layer);
-        m_layer = cairo_surface_create_similar_image(m_target, CAIRO_FORMAT_RGB24, w, h);
-        m_layerCr = cairo_create(m_layer);
+        m_layerCr.reset();
+        m_layer.reset(cairo_surface_create_similar_image(m_target, CAIRO_FORMAT_RGB24, w, h));
+        m_layerCr.reset(cairo_create(m_layer.get()));
     }
     m_layerKey = key;
     m_layerX = left;
@@ -98,13 +87,13 @@ bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
     // origin, so its pixels are exactly what direct drawing would give.
     cairo_matrix_t m;
     cairo_get_matrix(m_cr, &m);
-    cairo_reset_clip(m_layerCr);
-    cairo_identity_matrix(m_layerCr);
-    cairo_translate(m_layerCr, -left, -top);
-    cairo_transform(m_layerCr, &m);
-    cairo_set_operator(m_layerCr, CAIRO_OPERATOR_OVER);
-    m_mainCr = m_cr;
-    m_cr = m_layerCr;
+    cairo_t* layerCr = m_layerCr.get();
+    cairo_reset_clip(layerCr);
+    cairo_identity_matrix(layerCr);
+    cairo_translate(layerCr, -left, -top);
+    cairo_transform(layerCr, &m);
+    cairo_set_operator(layerCr, CAIRO_OPERATOR_OVER);
+    m_cr = layerCr;
     m_layerDepth = m_stack.size();
     save();
     return true;
@@ -112,13 +101,12 @@ bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
 
 void CairoCanvas::endCachedLayer()
 {
-    if (!m_mainCr)
+    if (!layerOpen())
         return;
     while (m_stack.size() > m_layerDepth)
         restore();
-    cairo_surface_flush(m_layer);
-    m_cr = m_mainCr;
-    m_mainCr = nullptr;
+    cairo_surface_flush(m_layer.get());
+    m_cr = m_targetCr.get();
     paintLayer();
 }
 
@@ -128,19 +116,18 @@ void CairoCanvas::paintLayer()
     cairo_identity_matrix(m_cr);
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, m_layerX, m_layerY, m_layerW, m_layerH);
-    cairo_set_source_surface(m_cr, m_layer, m_layerX, m_layerY);
+    cairo_set_source_surface(m_cr, m_layer.get(), m_layerX, m_layerY);
     cairo_fill(m_cr);
     cairo_restore(m_cr);
 }
 
 void CairoCanvas::beginFrame(double heightPoints, double scale)
 {
-    if (m_mainCr) {
+    if (layerOpen()) {
         // A frame that left its layer open: the layer is incomplete.
         while (m_stack.size() > m_layerDepth)
             restore();
-        m_cr = m_mainCr;
-        m_mainCr = nullptr;
+        m_cr = m_targetCr.get();
         m_layerKey = 0;
     }
     if (heightPoints != m_heightPoints || scale != m_scale)
@@ -197,12 +184,12 @@ PixelPictures::Box CairoCanvas::frameBox(const Rect& r) const
 bool CairoCanvas::keepPicture(std::size_t slot, const Rect& r)
 {
     // Inside a cached layer the pixels being drawn are not the target's.
-    return !m_mainCr && m_pictures.keep(m_target, slot, frameBox(r));
+    return !layerOpen() && m_pictures.keep(m_target, slot, frameBox(r));
 }
 
 bool CairoCanvas::putPictureBack(std::size_t slot, const Rect& r)
 {
-    return !m_mainCr && m_pictures.putBack(m_target, slot, frameBox(r));
+    return !layerOpen() && m_pictures.putBack(m_target, slot, frameBox(r));
 }
 
 void CairoCanvas::save()

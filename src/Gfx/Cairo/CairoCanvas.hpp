@@ -1,14 +1,12 @@
 #pragma once
 
+#include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Cairo/CellFill.hpp"
 #include "Gfx/Cairo/PixelPictures.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
 
 #include <vector>
-
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace gfx {
 
@@ -75,7 +73,11 @@ private:
     void paintLayer();
     // `r`, in the frame's points, as a box of the target's pixels.
     PixelPictures::Box frameBox(const Rect& r) const;
+    bool layerOpen() const { return m_cr != m_targetCr.get(); }
 
+    CairoPtr m_targetCr;
+    // Where drawing goes: the target's context, or the layer's while a
+    // cached layer is drawn.
     cairo_t* m_cr;
     cairo_surface_t* m_target;
     TextRenderer& m_text;
@@ -84,9 +86,8 @@ private:
 
     // One cached opaque layer, drawn through its own context and copied onto
     // the target while its key and the frame geometry stay the same.
-    cairo_surface_t* m_layer = nullptr;
-    cairo_t* m_layerCr = nullptr;
-    cairo_t* m_mainCr = nullptr; // the target's context while the layer is drawn
+    CairoSurfacePtr m_layer;
+    CairoPtr m_layerCr;
     std::uint64_t m_layerKey = 0;
     int m_layerX = 0, m_layerY = 0, m_layerW = 0, m_layerH = 0; // device pixels
     double m_layerHeightPoints = 0;

@@ -42,27 +42,12 @@ namespace {
 
 void CellFill::Entry::release()
 {
-    if (maskImage)
-        pixman_image_unref(maskImage);
-    if (mask)
-        cairo_surface_destroy(mask);
-    maskImage = nullptr;
-    mask = nullptr;
+    maskImage.reset();
+    mask.reset();
     cells.clear();
     boxes.clear();
     usable = false;
     lastUsed = 0;
-}
-
-CellFill::~CellFill()
-{
-    for (auto& e : m_entries)
-        e.release();
-    for (auto& s : m_solids)
-        if (s.image)
-            pixman_image_unref(s.image);
-    if (m_targetImage)
-        pixman_image_unref(m_targetImage);
 }
 
 std::size_t CellFill::cachedMaskCount() const
@@ -154,11 +139,12 @@ void CellFill::build(
     // Every cell at once, in white, through the target's own transform: the
     // device offset shifts whole pixels only, so the coverage is exactly
     // what filling on the target computes.
-    e.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    if (cairo_surface_status(e.mask) != CAIRO_STATUS_SUCCESS)
+    e.mask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+    if (cairo_surface_status(e.mask.get()) != CAIRO_STATUS_SUCCESS)
         return;
-    cairo_surface_set_device_offset(e.mask, -left, -top);
-    cairo_t* mc = cairo_create(e.mask);
+    cairo_surface_set_device_offset(e.mask.get(), -left, -top);
+    CairoPtr maskCr(cairo_create(e.mask.get()));
+    cairo_t* mc = maskCr.get();
     cairo_set_matrix(mc, &m);
     cairo_set_tolerance(mc, cairo_get_tolerance(const_cast<cairo_t*>(cr)));
     cairo_set_fill_rule(mc, cairo_get_fill_rule(const_cast<cairo_t*>(cr)));
@@ -168,10 +154,11 @@ void CellFill::build(
     CairoCanvas::appendPath(mc, path);
     cairo_set_source_rgba(mc, 1, 1, 1, 1);
     cairo_fill(mc);
-    cairo_destroy(mc);
-    cairo_surface_flush(e.mask);
-    e.maskImage = pixman_image_create_bits(PIXMAN_a8, w, h,
-        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(e.mask)), cairo_image_surface_get_stride(e.mask));
+    maskCr.reset();
+    cairo_surface_flush(e.mask.get());
+    e.maskImage.reset(pixman_image_create_bits(PIXMAN_a8, w, h,
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(e.mask.get())),
+        cairo_image_surface_get_stride(e.mask.get())));
     if (!e.maskImage)
         return;
     e.left = left;
@@ -191,39 +178,36 @@ pixman_image_t* CellFill::solid(Color c)
     for (auto& s : m_solids) {
         if (s.image && s.key == key) {
             s.lastUsed = ++m_solidUses;
-            return s.image;
+            return s.image.get();
         }
         if (s.lastUsed < oldest->lastUsed)
             oldest = &s;
     }
-    if (oldest->image)
-        pixman_image_unref(oldest->image);
-    oldest->image = pixman_image_create_solid_fill(&pc);
+    oldest->image.reset(pixman_image_create_solid_fill(&pc));
     oldest->key = key;
     oldest->lastUsed = ++m_solidUses;
-    return oldest->image;
+    return oldest->image.get();
 }
 
 pixman_image_t* CellFill::target(cairo_surface_t* surface)
 {
     unsigned char* data = cairo_image_surface_get_data(surface);
-    if (m_targetImage && surface == m_targetSurface && data == m_targetData
-        && pixman_image_get_width(m_targetImage) == cairo_image_surface_get_width(surface)
-        && pixman_image_get_height(m_targetImage) == cairo_image_surface_get_height(surface)
-        && pixman_image_get_stride(m_targetImage) == cairo_image_surface_get_stride(surface))
-        return m_targetImage;
-    if (m_targetImage)
-        pixman_image_unref(m_targetImage);
-    m_targetImage = nullptr;
+    pixman_image_t* cached = m_targetImage.get();
+    if (cached && surface == m_targetSurface && data == m_targetData
+        && pixman_image_get_width(cached) == cairo_image_surface_get_width(surface)
+        && pixman_image_get_height(cached) == cairo_image_surface_get_height(surface)
+        && pixman_image_get_stride(cached) == cairo_image_surface_get_stride(surface))
+        return cached;
+    m_targetImage.reset();
     cairo_format_t format = cairo_image_surface_get_format(surface);
     if (!data || (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24))
         return nullptr;
-    m_targetImage = pixman_image_create_bits(format == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
+    m_targetImage.reset(pixman_image_create_bits(format == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
         cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
-        reinterpret_cast<std::uint32_t*>(data), cairo_image_surface_get_stride(surface));
+        reinterpret_cast<std::uint32_t*>(data), cairo_image_surface_get_stride(surface)));
     m_targetSurface = surface;
     m_targetData = data;
-    return m_targetImage;
+    return m_targetImage.get();
 }
 
 bool CellFill::tryFill(cairo_t* cr, std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
@@ -286,7 +270,7 @@ bool CellFill::tryFill(cairo_t* cr, std::span<const Rect> cells, double radius, 
         if (k >= colours.size() || !sources[k] || b.w <= 0 || b.h <= 0)
             continue;
         pixman_image_composite32(
-            PIXMAN_OP_OVER, sources[k], e->maskImage, dst, 0, 0, b.x - e->left, b.y - e->top, b.x, b.y, b.w, b.h);
+            PIXMAN_OP_OVER, sources[k], e->maskImage.get(), dst, 0, 0, b.x - e->left, b.y - e->top, b.x, b.y, b.w, b.h);
         x0 = std::min(x0, b.x);
         y0 = std::min(y0, b.y);
         x1 = std::max(x1, b.x + b.w);

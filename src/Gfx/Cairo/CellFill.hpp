@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Color.hpp"
 #include "Gfx/Geometry.hpp"
 
@@ -7,10 +8,6 @@
 #include <cstdint>
 #include <span>
 #include <vector>
-
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
-typedef union pixman_image pixman_image_t;
 
 namespace gfx {
 
@@ -23,7 +20,6 @@ namespace gfx {
 class CellFill {
 public:
     CellFill() = default;
-    ~CellFill();
     CellFill(const CellFill&) = delete;
     CellFill& operator=(const CellFill&) = delete;
 
@@ -52,15 +48,15 @@ private:
         std::array<double, 6> matrix {};
         bool usable = false;
         int left = 0, top = 0; // the mask's origin in device pixels
-        cairo_surface_t* mask = nullptr;
-        pixman_image_t* maskImage = nullptr;
+        CairoSurfacePtr mask;
+        PixmanImagePtr maskImage; // over the mask's pixels, so declared after it
         std::vector<Box> boxes;
         std::uint64_t lastUsed = 0;
         void release();
     };
     struct Solid {
         std::uint64_t key = 0;
-        pixman_image_t* image = nullptr;
+        PixmanImagePtr image;
         std::uint64_t lastUsed = 0; // a use count: the colours of one call are always the newest
     };
 
@@ -75,7 +71,7 @@ private:
     std::array<Solid, 8> m_solids;
     cairo_surface_t* m_targetSurface = nullptr;
     unsigned char* m_targetData = nullptr;
-    pixman_image_t* m_targetImage = nullptr;
+    PixmanImagePtr m_targetImage;
     std::vector<std::uint8_t> m_owner; // which pixels a box already claims, while building
     std::uint64_t m_frame = 1;
     std::uint64_t m_solidUses = 0;

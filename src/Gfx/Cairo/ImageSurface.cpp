@@ -26,23 +26,22 @@ ImageSurface::ImageSurface(unsigned char* data, int width, int height, int strid
 {
 }
 
-ImageSurface::~ImageSurface() { cairo_surface_destroy(m_surface); }
+bool ImageSurface::ok() const { return cairo_surface_status(m_surface.get()) == CAIRO_STATUS_SUCCESS; }
 
-bool ImageSurface::ok() const { return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS; }
+int ImageSurface::stride() const { return cairo_image_surface_get_stride(m_surface.get()); }
 
-int ImageSurface::stride() const { return cairo_image_surface_get_stride(m_surface); }
-
-void ImageSurface::flush() { cairo_surface_flush(m_surface); }
+void ImageSurface::flush() { cairo_surface_flush(m_surface.get()); }
 
 std::uint32_t ImageSurface::pixel(int x, int y)
 {
     flush();
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || !ok())
         return 0;
-    const unsigned char* row = cairo_image_surface_get_data(m_surface) + static_cast<std::ptrdiff_t>(y) * stride();
+    const unsigned char* row
+        = cairo_image_surface_get_data(m_surface.get()) + static_cast<std::ptrdiff_t>(y) * stride();
     std::uint32_t v;
     std::memcpy(&v, row + 4 * x, 4);
-    if (cairo_image_surface_get_format(m_surface) == CAIRO_FORMAT_RGB24)
+    if (cairo_image_surface_get_format(m_surface.get()) == CAIRO_FORMAT_RGB24)
         v |= 0xFF000000u;
     return v;
 }
@@ -115,7 +114,7 @@ bool ImageSurface::writePng(const std::string& path, std::string& error)
         error = std::strerror(errno);
         return false;
     }
-    cairo_status_t status = cairo_surface_write_to_png_stream(m_surface, writeToSink, &sink);
+    cairo_status_t status = cairo_surface_write_to_png_stream(m_surface.get(), writeToSink, &sink);
     if (status == CAIRO_STATUS_SUCCESS && !direct && ::fsync(sink.fd) != 0)
         sink.error = errno;
     if (::close(sink.fd) != 0 && sink.error == 0 && status == CAIRO_STATUS_SUCCESS)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Gfx/Cairo/CairoOwners.hpp"
+
 #include <cstdint>
 #include <string>
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace gfx {
 
@@ -14,7 +14,6 @@ public:
     // `opaque` surfaces ignore alpha, as a screen does.
     ImageSurface(int width, int height, bool opaque = true);
     ImageSurface(unsigned char* data, int width, int height, int stride, bool opaque = true);
-    ~ImageSurface();
     ImageSurface(const ImageSurface&) = delete;
     ImageSurface& operator=(const ImageSurface&) = delete;
 
@@ -22,7 +21,7 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     int stride() const;
-    cairo_surface_t* surface() const { return m_surface; }
+    cairo_surface_t* surface() const { return m_surface.get(); }
     // Flushes pending drawing before anyone reads the pixels.
     void flush();
     // 0xAARRGGBB of one pixel, (0, 0) being the top-left.
@@ -31,7 +30,7 @@ public:
     bool writePng(const std::string& path, std::string& error);
 
 private:
-    cairo_surface_t* m_surface;
+    CairoSurfacePtr m_surface;
     int m_width;
     int m_height;
 };

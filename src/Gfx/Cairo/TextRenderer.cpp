@@ -56,12 +56,19 @@ namespace {
     }
 
     // Text is drawn in a local y-down frame whose origin is `origin` in the
-    // canvas's y-up space, so glyphs stand upright.
-    void enterTextFrame(cairo_t* cr, cairo_matrix_t& saved, Point origin)
+    // canvas's y-up space, so glyphs stand upright. Returns where a line
+    // whose top is `top` in that frame starts, as Cairo snaps it; `saved`
+    // takes the matrix to put back.
+    Point enterTextFrame(cairo_t* cr, cairo_matrix_t& saved, Point origin, double top)
     {
         cairo_get_matrix(cr, &saved);
         cairo_translate(cr, origin.x, origin.y);
         cairo_scale(cr, 1, -1);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, top);
+        Point start;
+        cairo_get_current_point(cr, &start.x, &start.y);
+        return start;
     }
 }
 
@@ -72,49 +79,32 @@ struct TextRenderer::FontEntry {
         bool ok = false;
         bool empty = false; // advances but draws nothing
     };
-    PangoFontDescription* desc = nullptr;
-    PangoAttrList* attrs = nullptr;
-    PangoFont* font = nullptr; // the font Pango itself picks for ASCII
+    PangoFontDescriptionPtr desc;
+    PangoAttrListPtr attrs;
+    GObjectPtr<PangoFont> font; // the font Pango itself picks for ASCII
     std::array<Glyph, 128> ascii {};
     int height = 0; // Pango units
     int baseline = 0; // Pango units from the line's top
     double lineHeight = 0; // points
-
-    ~FontEntry()
-    {
-        if (font)
-            g_object_unref(font);
-        if (attrs)
-            pango_attr_list_unref(attrs);
-        if (desc)
-            pango_font_description_free(desc);
-    }
 };
 
 TextRenderer::TextRenderer()
 {
-    m_fontMap = pango_cairo_font_map_new();
-    m_context = pango_font_map_create_context(m_fontMap);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    m_fontMap.reset(pango_cairo_font_map_new());
+    m_context.reset(pango_font_map_create_context(m_fontMap.get()));
+    CairoFontOptionsPtr options(cairo_font_options_create());
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
     // Unhinted metrics keep advances fractional and the same at every size.
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(m_context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(m_context, FALSE);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(m_context.get(), options.get());
+    pango_context_set_round_glyph_positions(m_context.get(), FALSE);
     m_key.reserve(256);
 }
 
-TextRenderer::~TextRenderer()
-{
-    for (auto& [key, e] : m_layouts)
-        g_object_unref(e.layout);
-    m_layouts.clear();
-    m_fonts.clear();
-    g_object_unref(m_context);
-    g_object_unref(m_fontMap);
-}
+// Layouts and fonts go before the context and font map they were made
+// from, by the members' order.
+TextRenderer::~TextRenderer() = default;
 
 TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
 {
@@ -124,23 +114,24 @@ TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
         return *it->second;
 
     auto e = std::make_unique<FontEntry>();
-    e->desc = pango_font_description_new();
+    e->desc.reset(pango_font_description_new());
     // Fontconfig takes the first family it has; the generic name last keeps
     // a machine without either font drawing text at all.
-    pango_font_description_set_family(
-        e->desc, font.family == FontFamily::monospaced ? "DejaVu Sans Mono,monospace" : "Inter,DejaVu Sans,sans-serif");
-    pango_font_description_set_weight(e->desc, pangoWeight(font.weight));
-    pango_font_description_set_absolute_size(e->desc, static_cast<double>(key >> 4) / 64.0 * PANGO_SCALE);
-    e->attrs = pango_attr_list_new();
+    pango_font_description_set_family(e->desc.get(),
+        font.family == FontFamily::monospaced ? "DejaVu Sans Mono,monospace" : "Inter,DejaVu Sans,sans-serif");
+    pango_font_description_set_weight(e->desc.get(), pangoWeight(font.weight));
+    pango_font_description_set_absolute_size(e->desc.get(), static_cast<double>(key >> 4) / 64.0 * PANGO_SCALE);
+    e->attrs.reset(pango_attr_list_new());
     // Contextual alternates go too: Inter raises a hyphen between capitals,
     // which a per-character table cannot know.
     const char* features = font.family == FontFamily::monospacedDigit ? "kern 0, liga 0, clig 0, calt 0, tnum 1"
                                                                       : "kern 0, liga 0, clig 0, calt 0";
-    pango_attr_list_insert(e->attrs, pango_attr_font_features_new(features));
+    pango_attr_list_insert(e->attrs.get(), pango_attr_font_features_new(features));
 
-    PangoLayout* layout = pango_layout_new(m_context);
-    pango_layout_set_font_description(layout, e->desc);
-    pango_layout_set_attributes(layout, e->attrs);
+    GObjectPtr<PangoLayout> owner(pango_layout_new(m_context.get()));
+    PangoLayout* layout = owner.get();
+    pango_layout_set_font_description(layout, e->desc.get());
+    pango_layout_set_attributes(layout, e->attrs.get());
     pango_layout_set_text(layout, "M", 1);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
@@ -162,8 +153,8 @@ TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
         if (gi.geometry.x_offset != 0 || gi.geometry.y_offset != 0 || (gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG))
             continue;
         if (!e->font)
-            e->font = PANGO_FONT(g_object_ref(run->item->analysis.font));
-        else if (run->item->analysis.font != e->font)
+            e->font.reset(PANGO_FONT(g_object_ref(run->item->analysis.font)));
+        else if (run->item->analysis.font != e->font.get())
             continue; // a fallback font: leave it to Pango
         auto& g = e->ascii[c];
         g.index = gi.glyph;
@@ -171,7 +162,6 @@ TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
         g.empty = gi.glyph == PANGO_GLYPH_EMPTY;
         g.ok = true;
     }
-    g_object_unref(layout);
     auto [pos, inserted] = m_fonts.emplace(key, std::move(e));
     return *pos->second;
 }
@@ -212,7 +202,7 @@ void TextRenderer::showFast(
     }
     if (n == 0)
         return;
-    cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.font)));
+    cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.font.get())));
     cairo_show_glyphs(cr, glyphs, n);
 }
 
@@ -229,9 +219,10 @@ TextRenderer::LayoutEntry& TextRenderer::layout(const FontEntry& f, std::string_
         it->second.lastUsed = m_frame;
         return it->second;
     }
-    PangoLayout* l = pango_layout_new(m_context);
-    pango_layout_set_font_description(l, f.desc);
-    pango_layout_set_attributes(l, f.attrs);
+    GObjectPtr<PangoLayout> owner(pango_layout_new(m_context.get()));
+    PangoLayout* l = owner.get();
+    pango_layout_set_font_description(l, f.desc.get());
+    pango_layout_set_attributes(l, f.attrs.get());
     pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
     if (width >= 0) {
         pango_layout_set_width(l, width);
@@ -239,20 +230,19 @@ TextRenderer::LayoutEntry& TextRenderer::layout(const FontEntry& f, std::string_
         pango_layout_set_alignment(l, pangoAlign(align));
     }
     LayoutEntry e;
-    e.layout = l;
+    e.layout = std::move(owner);
     e.lastUsed = m_frame;
     PangoRectangle logical;
     pango_layout_get_extents(l, nullptr, &logical);
     e.width = logical.width;
     e.height = logical.height;
     if (width >= 0 && pango_layout_get_line_count(l) > 1) {
-        PangoLayoutIter* iter = pango_layout_get_iter(l);
+        PangoLayoutIterPtr iter(pango_layout_get_iter(l));
         do {
             int y0, y1;
-            pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+            pango_layout_iter_get_line_yrange(iter.get(), &y0, &y1);
             e.lineBottoms.push_back(y1);
-        } while (pango_layout_iter_next_line(iter));
-        pango_layout_iter_free(iter);
+        } while (pango_layout_iter_next_line(iter.get()));
     }
     return m_layouts.emplace(m_key, std::move(e)).first->second;
 }
@@ -264,16 +254,12 @@ void TextRenderer::drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, 
     FontEntry& f = entry(font);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
     cairo_matrix_t saved;
-    enterTextFrame(cr, saved, bottomLeft);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, -f.lineHeight);
-    double x0, y0;
-    cairo_get_current_point(cr, &x0, &y0);
+    Point start = enterTextFrame(cr, saved, bottomLeft, -f.lineHeight);
     std::int64_t width;
     if (fastWidth(f, text, width))
-        showFast(cr, f, text, x0, y0, 0);
+        showFast(cr, f, text, start.x, start.y, 0);
     else
-        pango_cairo_show_layout(cr, layout(f, text, -1, TextAlign::left).layout);
+        pango_cairo_show_layout(cr, layout(f, text, -1, TextAlign::left).layout.get());
     cairo_new_path(cr);
     cairo_set_matrix(cr, &saved);
 }
@@ -315,15 +301,11 @@ void TextRenderer::drawAtPoints(
         // The device positions `drawAt` gives, from the same text frame and
         // the same snapped current point, through Cairo's own arithmetic.
         cairo_matrix_t saved;
-        enterTextFrame(cr, saved, p);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 0, -f.lineHeight);
-        double x0, y0;
-        cairo_get_current_point(cr, &x0, &y0);
+        Point start = enterTextFrame(cr, saved, p, -f.lineHeight);
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
         cairo_set_matrix(cr, &saved);
-        double baseX = x0, baseY = y0 + static_cast<double>(f.baseline) / PANGO_SCALE;
+        double baseX = start.x, baseY = start.y + static_cast<double>(f.baseline) / PANGO_SCALE;
         std::int64_t xpos = 0;
         for (unsigned char ch : text) {
             const auto& g = f.ascii[ch];
@@ -345,7 +327,7 @@ void TextRenderer::drawAtPoints(
     cairo_matrix_t upright;
     cairo_matrix_init_scale(&upright, s, s);
     cairo_set_matrix(cr, &upright);
-    cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.font)));
+    cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.font.get())));
     cairo_show_glyphs(cr, glyphs, n);
     cairo_set_matrix(cr, &base);
 }
@@ -389,15 +371,11 @@ void TextRenderer::drawIn(
         cairo_clip(cr);
     }
     cairo_matrix_t saved;
-    enterTextFrame(cr, saved, { in.minX(), in.maxY() });
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    double x0, y0;
-    cairo_get_current_point(cr, &x0, &y0);
+    Point start = enterTextFrame(cr, saved, { in.minX(), in.maxY() }, 0);
     if (fast)
-        showFast(cr, f, text, x0, y0, alignedX(align, layoutWidth, lineWidth));
+        showFast(cr, f, text, start.x, start.y, alignedX(align, layoutWidth, lineWidth));
     else
-        pango_cairo_show_layout(cr, l->layout);
+        pango_cairo_show_layout(cr, l->layout.get());
     cairo_new_path(cr);
     cairo_set_matrix(cr, &saved);
     if (clip)
@@ -428,7 +406,6 @@ void TextRenderer::endFrame()
         return;
     for (auto it = m_layouts.begin(); it != m_layouts.end();) {
         if (m_frame - it->second.lastUsed > layoutIdleFrames) {
-            g_object_unref(it->second.layout);
             it = m_layouts.erase(it);
         } else {
             ++it;

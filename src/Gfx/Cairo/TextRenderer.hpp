@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Color.hpp"
 #include "Gfx/Font.hpp"
 #include "Gfx/Geometry.hpp"
@@ -50,7 +51,7 @@ public:
 private:
     struct FontEntry;
     struct LayoutEntry {
-        PangoLayout* layout = nullptr;
+        GObjectPtr<PangoLayout> layout;
         std::uint64_t lastUsed = 0;
         int width = 0; // logical extents, Pango units
         int height = 0;
@@ -67,8 +68,8 @@ private:
     void showFast(cairo_t* cr, const FontEntry& f, std::string_view text, double x0, double y0, std::int64_t lineX);
     LayoutEntry& layout(const FontEntry& f, std::string_view text, int width, TextAlign align);
 
-    PangoFontMap* m_fontMap = nullptr;
-    PangoContext* m_context = nullptr;
+    GObjectPtr<PangoFontMap> m_fontMap;
+    GObjectPtr<PangoContext> m_context;
     std::unordered_map<std::uint64_t, std::unique_ptr<FontEntry>> m_fonts;
     std::unordered_map<std::string, LayoutEntry, StringHash, std::equal_to<>> m_layouts;
     std::string m_key;

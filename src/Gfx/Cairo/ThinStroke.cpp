@@ -1,5 +1,7 @@
 #include "Gfx/Cairo/ThinStroke.hpp"
 
+#include "Gfx/Cairo/CairoOwners.hpp"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -147,14 +149,13 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, int surfa
         }
     }
 
-    cairo_surface_t* mask = cairo_image_surface_create_for_data(m_mask.data(), CAIRO_FORMAT_A8, w, h, stride);
+    CairoSurfacePtr mask(cairo_image_surface_create_for_data(m_mask.data(), CAIRO_FORMAT_A8, w, h, stride));
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-    cairo_mask_surface(cr, mask, left, top);
+    cairo_mask_surface(cr, mask.get(), left, top);
     cairo_restore(cr);
-    cairo_surface_destroy(mask);
     return true;
 }
 
