@@ -40,6 +40,9 @@ public:
     // antialiasing, text with generous room, all cut by the clips in force.
     // Empty when the list inks nothing.
     const Rect& inkBounds() const { return m_inkBounds; }
+    // How far a stroke of `p` may reach past its points: half its width,
+    // more at square caps and sharp miter joins.
+    static double strokeReach(const Path& p);
 
     void save() override;
     void restore() override;
@@ -106,8 +109,6 @@ private:
     bool sameCall(const DrawList& other, std::size_t i) const;
     static bool isInk(Op op);
     void leaveCellsFill(Canvas& target, const Cmd& c) const;
-    // How far a stroke of `p` may reach past its points.
-    static double strokeReach(const Path& p);
 
     Cmd& push(Op op);
     // A call whose numbers start with a rect.

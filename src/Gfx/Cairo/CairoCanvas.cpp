@@ -1,5 +1,6 @@
 #include "Gfx/Cairo/CairoCanvas.hpp"
 
+#include "Gfx/Cairo/FrameStroke.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 
 #include <algorithm>
@@ -258,12 +259,31 @@ void CairoCanvas::stroke(const Path& p)
     if (m_thinStroke.tryStroke(
             m_cr, p, m_state.stroke, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)))
         return;
-    appendPath(p);
-    setSource(m_cr, m_state.stroke);
-    cairo_set_line_width(m_cr, p.lineWidth());
-    cairo_set_line_cap(m_cr, cairoCap(p.lineCap()));
-    cairo_set_line_join(m_cr, cairoJoin(p.lineJoin()));
-    cairo_stroke(m_cr);
+    auto strokeOnce = [&] {
+        appendPath(p);
+        setSource(m_cr, m_state.stroke);
+        cairo_set_line_width(m_cr, p.lineWidth());
+        cairo_set_line_cap(m_cr, cairoCap(p.lineCap()));
+        cairo_set_line_join(m_cr, cairoJoin(p.lineJoin()));
+        cairo_stroke(m_cr);
+    };
+    FrameStroke::Clips clips;
+    if (!FrameStroke::plan(m_cr, p, m_state.clipped, clips)) {
+        strokeOnce();
+        return;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    for (const auto& c : clips) {
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        cairo_new_path(m_cr);
+        cairo_rectangle(m_cr, c[0], c[1], c[2], c[3]);
+        cairo_clip(m_cr);
+        cairo_set_matrix(m_cr, &m);
+        strokeOnce();
+        cairo_restore(m_cr);
+    }
 }
 
 void CairoCanvas::fillRect(const Rect& r)
