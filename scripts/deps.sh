@@ -18,6 +18,8 @@ if [ "${1:-}" = "--test" ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     # X servers, the screen-saver daemon, screenshots and synthetic input.
     xvfb xauth x11-utils xscreensaver imagemagick procps util-linux libxtst-dev
+    # bench/first-frame.sh watches the screen for the first picture.
+    libxdamage-dev
     # The Wayland host's tests: a headless compositor, screenshots and typing.
     sway grim wtype
     # The Debian package's test.

@@ -1,11 +1,14 @@
 // Hours of engine time headless, drawn as the saver draws them, with the
 // stories, re-layouts and theme switches that come with them; prints the
-// resident memory at every engine hour, so growth shows between the first
-// hour and the last. Run by scripts/soak.sh.
+// resident memory, the C library's heap figures and the text caches' sizes
+// at every sample (an engine hour unless told), so growth shows between the
+// first hour and the last, and whether it is the heap, its free space or a
+// cache that grows. Run by scripts/soak.sh.
 #include "App/HeadlessFrame.hpp"
 #include "App/HeapTuning.hpp"
 #include "App/Options.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,11 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <cstdlib> // defines __GLIBC__ on the GNU C library
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace glimmer;
 
@@ -26,6 +34,22 @@ long residentKb()
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
 }
+
+// Bytes the program holds on the heap, and bytes freed but still mapped:
+// growth in the first is a cache or a leak, in the second fragmentation.
+struct HeapFigures {
+    long inUseKb = -1;
+    long freeKb = -1;
+    static HeapFigures now()
+    {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+        struct mallinfo2 m = mallinfo2();
+        return { static_cast<long>((m.uordblks + m.hblkhd) / 1024), static_cast<long>(m.fordblks / 1024) };
+#else
+        return {};
+#endif
+    }
+};
 
 struct Counter final : EngineObserver, ScenarioObserver {
     void layoutMade(std::uint64_t, const std::vector<PanelSlot>& slots) override
@@ -56,6 +80,7 @@ int main(int argc, char** argv)
     keepFrameMemoryWarm();
     double hours = 8;
     int drawEvery = 1;
+    double sampleMinutes = 60;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -63,13 +88,17 @@ int main(int argc, char** argv)
             hours = std::atof(argv[++i]);
         else if (arg == "--draw-every" && i + 1 < argc)
             drawEvery = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--sample-minutes" && i + 1 < argc)
+            sampleMinutes = std::atof(argv[++i]);
         else
             rest.push_back(arg);
     }
     // --size, --random-seed, --theme and --seed as the saver takes them.
     ParseResult parsed = parseOptions(rest);
-    if (!parsed.error.empty() || hours <= 0) {
-        std::fprintf(stderr, "usage: glimmer_soak [--hours H] [--draw-every N] [--size WxH] [--random-seed N]\n%s\n",
+    if (!parsed.error.empty() || hours <= 0 || !(sampleMinutes > 0)) {
+        std::fprintf(stderr,
+            "usage: glimmer_soak [--hours H] [--draw-every N] [--sample-minutes M] [--size WxH] [--random-seed "
+            "N]\n%s\n",
             parsed.error.c_str());
         return 2;
     }
@@ -79,6 +108,7 @@ int main(int argc, char** argv)
     run.view->engine().director().setObserver(&counter);
 
     const long framesPerHour = HeadlessRun::framesFor(3600);
+    const long framesPerSample = std::max(1L, HeadlessRun::framesFor(sampleMinutes * 60));
     const long frames = HeadlessRun::framesFor(hours * 3600);
     auto started = std::chrono::steady_clock::now();
     long firstHourKb = -1;
@@ -86,19 +116,24 @@ int main(int argc, char** argv)
         run.step();
         if (i % drawEvery == 0)
             frame.draw();
-        if (i % framesPerHour == 0 || i == frames) {
+        if (i % framesPerSample == 0 || i == frames) {
             long kb = residentKb();
-            if (firstHourKb < 0)
+            if (firstHourKb < 0 && i >= framesPerHour)
                 firstHourKb = kb;
+            HeapFigures heap = HeapFigures::now();
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            std::printf("{\"engine_hours\":%.3f,\"rss_kb\":%ld,\"stories\":%ld,\"layouts\":%ld,\"themes\":%ld,"
+            std::printf("{\"engine_hours\":%.3f,\"rss_kb\":%ld,\"heap_in_use_kb\":%ld,\"heap_free_kb\":%ld,"
+                        "\"fonts\":%zu,\"layouts_cached\":%zu,\"stories\":%ld,\"layouts\":%ld,\"themes\":%ld,"
                         "\"kinds_seen\":%zu,\"themes_seen\":%zu,\"wall_s\":%.0f}\n",
-                static_cast<double>(i) / framesPerHour, kb, counter.stories, counter.layouts, counter.themes,
-                counter.kindsSeen.size(), counter.themesSeen.size(), wall);
+                static_cast<double>(i) / framesPerHour, kb, heap.inUseKb, heap.freeKb,
+                frame.picture.text.cachedFontCount(), frame.picture.text.cachedLayoutCount(), counter.stories,
+                counter.layouts, counter.themes, counter.kindsSeen.size(), counter.themesSeen.size(), wall);
             std::fflush(stdout);
         }
     }
     long endKb = residentKb();
+    if (firstHourKb < 0)
+        firstHourKb = endKb;
     std::printf("{\"rss_after_first_hour_kb\":%ld,\"rss_end_kb\":%ld,\"growth_kb\":%ld,\"within_1mb\":%s}\n",
         firstHourKb, endKb, endKb - firstHourKb, endKb - firstHourKb <= 1024 ? "true" : "false");
     return endKb - firstHourKb <= 1024 ? 0 : 1;

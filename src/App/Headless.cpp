@@ -78,13 +78,19 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     // Constant memory, however long the run.
     FrameTimeStats ms;
     double firstFrameMs = 0;
+    double firstFrameCpuMs = 0;
     CpuTime cpuAtStart = CpuTime::now();
     for (long i = 0; i < frames; ++i) {
         auto start = Monotonic::now();
         frame.stepAndDraw();
         ms.add(msSince(start));
-        if (i == 0)
+        if (i == 0) {
             firstFrameMs = msSince(started);
+            // From the process's start: a busy machine stretches the wall
+            // time of a start-up, not the work in it.
+            CpuTime c = CpuTime::now();
+            firstFrameCpuMs = (c.user + c.system) * 1000.0;
+        }
     }
     CpuTime cpu = CpuTime::now() - cpuAtStart;
     double peakRssMb = peakResidentMb();
@@ -107,7 +113,7 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     w.key("frames").integer(frames);
     w.key("median_ms").fixed(median, 3).key("p95_ms").fixed(ms.quantile(0.95), 3).key("max_ms").fixed(ms.max(), 3);
     w.key("floor_ms").fixed(floorMedian, 3).key("ratio").fixed(floorMedian > 0 ? median / floorMedian : 0, 3);
-    w.key("first_frame_ms").fixed(firstFrameMs, 3);
+    w.key("first_frame_ms").fixed(firstFrameMs, 3).key("first_frame_cpu_ms").fixed(firstFrameCpuMs, 3);
     w.key("cpu_user_s").fixed(cpu.user, 3).key("cpu_sys_s").fixed(cpu.system, 3);
     w.key("cpu_s_per_s").fixed(seconds > 0 ? (cpu.user + cpu.system) / seconds : 0, 3);
     w.key("peak_rss_mb").fixed(peakRssMb, 3).key("scale").fixed(frame.run.scale, 3).endObject();

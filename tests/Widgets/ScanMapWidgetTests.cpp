@@ -1,6 +1,5 @@
-#include "Common/RandomSource.hpp"
 #include "Support/RecordingCanvas.hpp"
-#include "Support/WidgetContexts.hpp"
+#include "Support/WidgetTest.hpp"
 #include "Widgets/ScanMapWidget.hpp"
 
 #include <gtest/gtest.h>
@@ -13,20 +12,11 @@ using Marker = ScanMapWidget::Marker;
 
 namespace {
 
-struct ScanMapTest : ::testing::Test {
-    RandomSource random { 9 };
-    testing_support::WidgetContexts contexts { ThemeKind::lcars, "CONTACT LOCK" };
-    const ThemePalette& theme = contexts.theme;
-
-    const ScenarioEffects& story(ScenarioCategory category, ScenarioBeat beat, bool involved = true)
+struct ScanMapTest : testing_support::WidgetTest<WidgetKind::scanMap> {
+    ScanMapTest()
+        : WidgetTest(
+            9, ThemeKind::lcars, "CONTACT LOCK", { WidgetKind::terminal, WidgetKind::banner, WidgetKind::radar })
     {
-        return contexts.story(category, beat,
-            testing_support::involving(
-                { WidgetKind::terminal, WidgetKind::banner, WidgetKind::radar }, WidgetKind::scanMap, involved));
-    }
-    RenderContext context(const ScenarioEffects& e, UrgencyLevel u = UrgencyLevel::nominal) const
-    {
-        return contexts.context(e, { .urgency = u });
     }
     static std::vector<Marker> spread(int n)
     {

@@ -1,6 +1,7 @@
 #include "Gfx/Cairo/CairoCanvas.hpp"
 
 #include "Gfx/Cairo/FrameStroke.hpp"
+#include "Gfx/Cairo/ImageMemory.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
 
     if (!m_layer || w != m_layerW || h != m_layerH) {
         m_layerCr.reset();
-        m_layer.reset(cairo_surface_create_similar_image(m_target, CAIRO_FORMAT_RGB24, w, h));
+        m_layer.reset(ImageMemory::createSurface(CAIRO_FORMAT_RGB24, w, h));
         m_layerCr.reset(cairo_create(m_layer.get()));
     }
     m_layerKey = key;

@@ -1,5 +1,7 @@
 #include "Gfx/Cairo/ImageSurface.hpp"
 
+#include "Gfx/Cairo/ImageMemory.hpp"
+
 #include <cairo.h>
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +14,7 @@
 namespace gfx {
 
 ImageSurface::ImageSurface(int width, int height, bool opaque)
-    : m_surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height))
+    : m_surface(ImageMemory::createSurface(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height))
     , m_width(width)
     , m_height(height)
 {

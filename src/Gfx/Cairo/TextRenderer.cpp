@@ -5,11 +5,23 @@
 #include <cmath>
 #include <cstring>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 namespace gfx {
 
 namespace {
     constexpr std::uint64_t layoutIdleFrames = 120;
+    // Longer than any layout's, so a font outlives every layout made with it.
+    constexpr std::uint64_t fontIdleFrames = 900;
+    // Forgetting costs every cached layout a reshaping, so it waits for a few.
+    constexpr std::size_t fontsDroppedBeforeForget = 16;
+
+    const std::string printableAscii = [] {
+        std::string s;
+        for (char c = 32; c < 127; ++c)
+            s.push_back(c);
+        return s;
+    }();
 
     std::uint64_t fontKey(const Font& font)
     {
@@ -83,6 +95,7 @@ struct TextRenderer::FontEntry {
     PangoAttrListPtr attrs;
     GObjectPtr<PangoFont> font; // the font Pango itself picks for ASCII
     std::array<Glyph, 128> ascii {};
+    std::uint64_t lastUsed = 0; // frame
     int height = 0; // Pango units
     int baseline = 0; // Pango units from the line's top
     double lineHeight = 0; // points
@@ -110,10 +123,13 @@ TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
 {
     std::uint64_t key = fontKey(font);
     auto it = m_fonts.find(key);
-    if (it != m_fonts.end())
+    if (it != m_fonts.end()) {
+        it->second->lastUsed = m_frame;
         return *it->second;
+    }
 
     auto e = std::make_unique<FontEntry>();
+    e->lastUsed = m_frame;
     e->desc.reset(pango_font_description_new());
     // Fontconfig takes the first family it has; the generic name last keeps
     // a machine without either font drawing text at all.
@@ -139,28 +155,33 @@ TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
     e->baseline = pango_layout_get_baseline(layout);
     e->lineHeight = static_cast<double>(e->height) / PANGO_SCALE;
 
-    for (int c = 32; c < 127; ++c) {
-        char ch = static_cast<char>(c);
-        pango_layout_set_text(layout, &ch, 1);
-        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
-        if (!line || !line->runs || line->runs->next)
-            continue;
-        auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
+    // Every printable character in one line, shaped once: with kerning and
+    // ligatures off each one keeps the glyph and advance it has alone, and a
+    // character that needs another font or more than one glyph is left to
+    // Pango.
+    pango_layout_set_text(layout, printableAscii.data(), static_cast<int>(printableAscii.size()));
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    for (GSList* r = line ? line->runs : nullptr; r; r = r->next) {
+        auto* run = static_cast<PangoGlyphItem*>(r->data);
         PangoGlyphString* gs = run->glyphs;
-        if (gs->num_glyphs != 1)
-            continue;
-        PangoGlyphInfo& gi = gs->glyphs[0];
-        if (gi.geometry.x_offset != 0 || gi.geometry.y_offset != 0 || (gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG))
-            continue;
-        if (!e->font)
+        if (!e->font && run->item->offset == 0)
             e->font.reset(PANGO_FONT(g_object_ref(run->item->analysis.font)));
-        else if (run->item->analysis.font != e->font.get())
-            continue; // a fallback font: leave it to Pango
-        auto& g = e->ascii[c];
-        g.index = gi.glyph;
-        g.width = gi.geometry.width;
-        g.empty = gi.glyph == PANGO_GLYPH_EMPTY;
-        g.ok = true;
+        if (run->item->analysis.font != e->font.get())
+            continue;
+        for (int i = 0; i < gs->num_glyphs; ++i) {
+            int at = gs->log_clusters[i];
+            int next = i + 1 < gs->num_glyphs ? gs->log_clusters[i + 1] : run->item->length;
+            if ((i > 0 && gs->log_clusters[i - 1] == at) || next != at + 1)
+                continue;
+            PangoGlyphInfo& gi = gs->glyphs[i];
+            if (gi.geometry.x_offset != 0 || gi.geometry.y_offset != 0 || (gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG))
+                continue;
+            auto& g = e->ascii[static_cast<unsigned char>(printableAscii[run->item->offset + at])];
+            g.index = gi.glyph;
+            g.width = gi.geometry.width;
+            g.empty = gi.glyph == PANGO_GLYPH_EMPTY;
+            g.ok = true;
+        }
     }
     auto [pos, inserted] = m_fonts.emplace(key, std::move(e));
     return *pos->second;
@@ -410,6 +431,20 @@ void TextRenderer::endFrame()
         } else {
             ++it;
         }
+    }
+    // The wall's sizes change with every layout and every fitted label, so
+    // fonts of sizes gone from the screen go too. A font's layouts are used
+    // no later than the font, so none of them is left holding it.
+    m_fontsDropped
+        += std::erase_if(m_fonts, [this](const auto& f) { return m_frame - f.second->lastUsed > fontIdleFrames; });
+    // Pango keeps its own fonts for the last few hundred sizes asked for,
+    // each with its glyph caches: a megabyte or two an hour of the wall's
+    // life.
+    // Fonts still in use here keep theirs; the next layout of a dropped one
+    // looks it up afresh.
+    if (m_fontsDropped >= fontsDroppedBeforeForget && PANGO_IS_FC_FONT_MAP(m_fontMap.get())) {
+        pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(m_fontMap.get()));
+        m_fontsDropped = 0;
     }
 }
 

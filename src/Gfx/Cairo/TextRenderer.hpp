@@ -41,12 +41,14 @@ public:
     Size measure(std::string_view text, const Font& font);
     FontMetrics metrics(const Font& font);
 
-    // Drops layouts that were not used for a while; call once per frame.
+    // Drops layouts and fonts that were not used for a while; call once per
+    // frame.
     void endFrame();
 
     // For tests and benchmarks: route every string through Pango layouts.
     void setFastPathEnabled(bool on) { m_fastPath = on; }
     std::size_t cachedLayoutCount() const { return m_layouts.size(); }
+    std::size_t cachedFontCount() const { return m_fonts.size(); }
 
 private:
     struct FontEntry;
@@ -76,6 +78,7 @@ private:
     std::vector<unsigned char> m_glyphBuffer; // cairo_glyph_t storage, reused
     std::vector<unsigned char> m_runBuffer; // the same, for drawAtPoints
     std::uint64_t m_frame = 0;
+    std::size_t m_fontsDropped = 0; // since Pango last forgot its fonts
     bool m_fastPath = true;
 };
 
