@@ -2,8 +2,12 @@
 # Runs the saver headless for hours of engine time (default 8), drawing every
 # frame at 1920x1080, and reports resident memory after the first engine hour
 # against the end: growth over 1 MB fails. It runs as fast as the machine
-# allows, so 8 engine hours take well under 8 hours of wall time.
-#   scripts/soak.sh [HOURS] [extra options: --size WxH --random-seed N --draw-every N]
+# allows, so 8 engine hours take well under 8 hours of wall time; drawing one
+# frame in 30 (--draw-every 30) still draws every layout, story and theme and
+# brings 8 engine hours down to about ten minutes. Each sample also gives the
+# heap in use, its free space and the text caches' sizes.
+#   scripts/soak.sh [HOURS] [extra options: --size WxH --scale N --random-seed N
+#                    --draw-every N --sample-minutes M]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 hours=${1:-8}

@@ -125,8 +125,17 @@ FileSettingsStore::FileState FileSettingsStore::read(std::map<std::string, std::
     return FileState::read;
 }
 
+FileSettingsStore::~FileSettingsStore() { finishWrite(); }
+
+void FileSettingsStore::finishWrite()
+{
+    if (m_writer.joinable())
+        m_writer.join();
+}
+
 std::optional<std::string> FileSettingsStore::stringForKey(std::string_view key)
 {
+    finishWrite();
     std::map<std::string, std::string> values;
     read(values);
     auto it = values.find(std::string(key));
@@ -140,11 +149,20 @@ void FileSettingsStore::setString(std::string_view key, std::string_view value)
     if (m_file.empty() || key.empty() || !validText(key) || !validText(value)
         || key.find('=') != std::string_view::npos)
         return;
+    finishWrite();
+    if (m_background)
+        m_writer = std::thread([this, k = std::string(key), v = std::string(value)] { write(k, v); });
+    else
+        write(std::string(key), std::string(value));
+}
+
+void FileSettingsStore::write(const std::string& key, const std::string& value) const
+{
     std::map<std::string, std::string> values;
     // Unreadable is not damaged: the user's other lines may be in there.
     if (read(values) == FileState::unreadable)
         return;
-    values[std::string(key)] = std::string(value);
+    values[key] = value;
 
     // A link (a dotfiles folder, say) stays a link: the file it points to
     // is the one replaced.

@@ -3,6 +3,7 @@
 #include "Engine/SettingsStore.hpp"
 
 #include <filesystem>
+#include <thread>
 
 namespace glimmer {
 
@@ -16,6 +17,10 @@ namespace glimmer {
 class FileSettingsStore final : public SettingsStore {
 public:
     explicit FileSettingsStore(std::filesystem::path file);
+    // Waits for a write still on its way to the disk.
+    ~FileSettingsStore() override;
+    FileSettingsStore(const FileSettingsStore&) = delete;
+    FileSettingsStore& operator=(const FileSettingsStore&) = delete;
     // $XDG_CONFIG_HOME/glimmerdeck/defaults, or ~/.config/glimmerdeck/defaults.
     static std::filesystem::path defaultLocation();
 
@@ -24,6 +29,11 @@ public:
 
     const std::filesystem::path& file() const { return m_file; }
 
+    // For the display hosts: a write finishes on a thread of its own, so the
+    // disk's flush (tens of milliseconds on a busy disk) does not hold up the
+    // first frame. A read, the next write and the destructor wait for it.
+    void writeInBackground(bool on) { m_background = on; }
+
     // The values of a file's contents; nothing when they are damaged (not
     // all `key=value` lines, control characters, too big).
     static std::optional<std::map<std::string, std::string>> parse(std::string_view contents);
@@ -31,7 +41,11 @@ public:
 private:
     enum class FileState { missing, read, damaged, unreadable };
     FileState read(std::map<std::string, std::string>& values) const;
+    void write(const std::string& key, const std::string& value) const;
+    void finishWrite();
     std::filesystem::path m_file;
+    bool m_background = false;
+    std::thread m_writer;
 };
 
 } // namespace glimmer

@@ -24,6 +24,7 @@ void HeadlessFrame::draw()
     picture.beginFrame();
     run.view->draw(picture.canvas);
     picture.endFrame();
+    heapTrim.afterFrame(run.view->engine().layoutSeed());
 }
 
 } // namespace glimmer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/HeadlessRun.hpp"
+#include "App/HeapTrim.hpp"
 #include "Gfx/Cairo/ImageCanvas.hpp"
 
 #include <iosfwd>
@@ -25,6 +26,7 @@ struct HeadlessFrame {
 
     HeadlessRun run;
     gfx::ImageCanvas picture;
+    HeapTrim heapTrim;
 };
 
 } // namespace glimmer

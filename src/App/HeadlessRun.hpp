@@ -23,6 +23,7 @@ struct HeadlessRun {
         , height(o.height.value_or(1080))
         , scale(o.scale.value_or(1))
     {
+        settings.writeInBackground(true);
         AnimationEngine::Overrides overrides { o.theme, o.seed };
         view = std::make_unique<GlimmerdeckView>(
             gfx::Rect { 0, 0, widthPoints(), heightPoints() }, o.preview, clock, random, settings, observer, overrides);

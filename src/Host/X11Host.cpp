@@ -35,6 +35,7 @@ X11Host::X11Host(const Options& options, std::ostream& err)
     , m_random(options.randomSeed ? RandomSource(*options.randomSeed) : RandomSource())
     , m_settings(FileSettingsStore::defaultLocation())
 {
+    m_settings.writeInBackground(true);
 }
 
 X11Host::~X11Host()
@@ -238,6 +239,7 @@ void X11Host::frame()
     present();
     XFlush(m_display.get());
     m_view->clearNeedsDisplay();
+    m_heapTrim.afterFrame(m_view->engine().layoutSeed());
     m_fps.frameDone(start, m_clock.now());
 }
 

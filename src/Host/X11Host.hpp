@@ -2,6 +2,7 @@
 
 #include "App/FileSettingsStore.hpp"
 #include "App/FpsOverlay.hpp"
+#include "App/HeapTrim.hpp"
 #include "App/HostRun.hpp"
 #include "App/Options.hpp"
 #include "Common/RandomSource.hpp"
@@ -80,6 +81,7 @@ private:
     FileSettingsStore m_settings;
     std::unique_ptr<GlimmerdeckView> m_view;
     FpsOverlay m_fps;
+    HeapTrim m_heapTrim;
 };
 
 } // namespace glimmer

@@ -37,6 +37,7 @@ WaylandHost::WaylandHost(const Options& options, std::ostream& err)
     , m_random(options.randomSeed ? RandomSource(*options.randomSeed) : RandomSource())
     , m_settings(FileSettingsStore::defaultLocation())
 {
+    m_settings.writeInBackground(true);
 }
 
 WaylandHost::~WaylandHost()

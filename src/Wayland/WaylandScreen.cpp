@@ -258,6 +258,7 @@ void WaylandScreen::frame(double now)
     wl_callback_add_listener(m_frameCallback.get(), &listener, this);
     wl_surface_commit(m_surface);
     m_view->clearNeedsDisplay();
+    m_heapTrim.afterFrame(m_view->engine().layoutSeed());
     m_fps.frameDone(start, m_shared.clock.now());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/FpsOverlay.hpp"
+#include "App/HeapTrim.hpp"
 #include "App/Options.hpp"
 #include "View/GlimmerdeckView.hpp"
 #include "Wayland/ShmBuffer.hpp"
@@ -105,6 +106,7 @@ private:
 
     std::array<std::unique_ptr<ShmBuffer>, 2> m_buffers;
     std::unique_ptr<GlimmerdeckView> m_view;
+    HeapTrim m_heapTrim;
     FpsOverlay m_fps;
 };
 

@@ -64,6 +64,23 @@ TEST_F(FileSettingsStoreTest, AMissingFileReadsAsNoValueAndAWriteCreatesIt)
     EXPECT_EQ(FileSettingsStore(file).stringForKey(key), "phosphor");
 }
 
+// The display hosts write on a thread of their own; every write must still
+// land, in order, with the user's other lines, before the store is gone.
+TEST_F(FileSettingsStoreTest, BackgroundWritesLandInOrderBeforeTheStoreGoes)
+{
+    writeRaw("other.key=kept\n");
+    {
+        FileSettingsStore store(file);
+        store.writeInBackground(true);
+        store.setString(key, "lcars");
+        EXPECT_EQ(store.stringForKey(key), "lcars"); // a read waits for the write
+        store.setString(key, "cyanHUD");
+        store.setString("second.key", "x");
+    }
+    EXPECT_EQ(readRaw(), "Glimmerdeck.lastTheme=cyanHUD\nother.key=kept\nsecond.key=x\n");
+    EXPECT_EQ(folderEntries(), std::vector<std::string> { "defaults" }); // no temporary left
+}
+
 TEST_F(FileSettingsStoreTest, WritesReplaceTheFileAndKeepOtherKeys)
 {
     writeRaw("# kept values\nother.key=a=b\nGlimmerdeck.lastTheme=lcars\n");

@@ -8,6 +8,10 @@
 
 namespace gfx {
 
+namespace {
+    constexpr std::size_t bandBytes = 256 * 1024;
+}
+
 bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, int surfaceWidth, int surfaceHeight)
 {
     const auto& elements = path.elements();
@@ -100,61 +104,76 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, int surfa
         return true;
     int w = right - left, h = bottom - top;
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    // The mask is built and composited a band of rows at a time: a stroke
+    // across the whole screen (the background grid) then needs a quarter of
+    // a megabyte that stays in cache instead of a mask the screen's size,
+    // and every pixel still gets its one coverage, composited once.
+    const int bandRows = std::max(16, static_cast<int>(bandBytes / static_cast<std::size_t>(stride)));
+    std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(std::min(h, bandRows));
     // Grow with headroom, so a trace that sways a little taller from frame
     // to frame does not reallocate each time.
-    std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
     if (bytes > m_mask.capacity())
         m_mask.reserve(std::max(bytes * 2, m_mask.capacity() * 2));
-    m_mask.assign(bytes, 0);
 
-    for (std::size_t i = 0; i + 4 < m_points.size(); i += 5) {
-        double ax = m_points[i] - left, ay = m_points[i + 1] - top;
-        double bx = m_points[i + 2] - left, by = m_points[i + 3] - top;
-        int open = static_cast<int>(m_points[i + 4]);
-        bool capStart = open & 1, capEnd = open & 2;
-        double dx = bx - ax, dy = by - ay;
-        double len2 = dx * dx + dy * dy;
-        double len = std::sqrt(len2);
-        double invLen2 = len2 > 0 ? 1 / len2 : 0;
-        int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - reach)));
-        int x1 = std::min(w, static_cast<int>(std::ceil(std::max(ax, bx) + reach)));
-        int y0 = std::max(0, static_cast<int>(std::floor(std::min(ay, by) - reach)));
-        int y1 = std::min(h, static_cast<int>(std::ceil(std::max(ay, by) + reach)));
-        for (int py = y0; py < y1; ++py) {
-            std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py) * stride;
-            double cy = py + 0.5;
-            for (int px = x0; px < x1; ++px) {
-                double cx = px + 0.5;
-                double t = len2 > 0 ? ((cx - ax) * dx + (cy - ay) * dy) * invLen2 : 0.0;
-                double coverage;
-                if (len > 0 && ((t < 0 && capStart) || (t > 1 && capEnd))) {
-                    // Past an open end: the stroke stops square at the end point.
-                    double beyond = (t < 0 ? -t : t - 1) * len;
-                    double across = std::abs((cx - ax) * dy - (cy - ay) * dx) / len;
-                    coverage = std::clamp(reach - across, 0.0, peak) * std::clamp(0.5 - beyond, 0.0, 1.0);
-                } else {
-                    t = std::clamp(t, 0.0, 1.0);
-                    double ex = cx - (ax + t * dx), ey = cy - (ay + t * dy);
-                    double d2 = ex * ex + ey * ey;
-                    if (d2 >= reach2)
-                        continue; // most of a steep segment's box is out of reach
-                    coverage = std::clamp(reach - std::sqrt(d2), 0.0, peak);
-                }
-                if (coverage <= 0)
-                    continue;
-                auto v = static_cast<std::uint8_t>(coverage * 255 + 0.5);
-                if (v > row[px])
-                    row[px] = v;
-            }
-        }
-    }
-
-    CairoSurfacePtr mask(cairo_image_surface_create_for_data(m_mask.data(), CAIRO_FORMAT_A8, w, h, stride));
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-    cairo_mask_surface(cr, mask.get(), left, top);
+    for (int bandTop = 0; bandTop < h; bandTop += bandRows) {
+        const int bandBottom = std::min(h, bandTop + bandRows);
+        m_mask.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(bandBottom - bandTop), 0);
+        bool inked = false;
+        for (std::size_t i = 0; i + 4 < m_points.size(); i += 5) {
+            double ax = m_points[i] - left, ay = m_points[i + 1] - top;
+            double bx = m_points[i + 2] - left, by = m_points[i + 3] - top;
+            int y0 = std::max(bandTop, static_cast<int>(std::floor(std::min(ay, by) - reach)));
+            int y1 = std::min(bandBottom, static_cast<int>(std::ceil(std::max(ay, by) + reach)));
+            if (y0 >= y1)
+                continue;
+            int open = static_cast<int>(m_points[i + 4]);
+            bool capStart = open & 1, capEnd = open & 2;
+            double dx = bx - ax, dy = by - ay;
+            double len2 = dx * dx + dy * dy;
+            double len = std::sqrt(len2);
+            double invLen2 = len2 > 0 ? 1 / len2 : 0;
+            int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - reach)));
+            int x1 = std::min(w, static_cast<int>(std::ceil(std::max(ax, bx) + reach)));
+            for (int py = y0; py < y1; ++py) {
+                std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * stride;
+                double cy = py + 0.5;
+                for (int px = x0; px < x1; ++px) {
+                    double cx = px + 0.5;
+                    double t = len2 > 0 ? ((cx - ax) * dx + (cy - ay) * dy) * invLen2 : 0.0;
+                    double coverage;
+                    if (len > 0 && ((t < 0 && capStart) || (t > 1 && capEnd))) {
+                        // Past an open end: the stroke stops square at the end point.
+                        double beyond = (t < 0 ? -t : t - 1) * len;
+                        double across = std::abs((cx - ax) * dy - (cy - ay) * dx) / len;
+                        coverage = std::clamp(reach - across, 0.0, peak) * std::clamp(0.5 - beyond, 0.0, 1.0);
+                    } else {
+                        t = std::clamp(t, 0.0, 1.0);
+                        double ex = cx - (ax + t * dx), ey = cy - (ay + t * dy);
+                        double d2 = ex * ex + ey * ey;
+                        if (d2 >= reach2)
+                            continue; // most of a steep segment's box is out of reach
+                        coverage = std::clamp(reach - std::sqrt(d2), 0.0, peak);
+                    }
+                    if (coverage <= 0)
+                        continue;
+                    auto v = static_cast<std::uint8_t>(coverage * 255 + 0.5);
+                    if (v > row[px]) {
+                        row[px] = v;
+                        inked = true;
+                    }
+                }
+            }
+        }
+        if (!inked)
+            continue;
+        CairoSurfacePtr mask(
+            cairo_image_surface_create_for_data(m_mask.data(), CAIRO_FORMAT_A8, w, bandBottom - bandTop, stride));
+        cairo_mask_surface(cr, mask.get(), left, top + bandTop);
+    }
     cairo_restore(cr);
     return true;
 }
