@@ -263,23 +263,34 @@ void AnimationEngine::drawDamaged(Canvas& canvas, const Rect& rect)
     m_damage.settle(canvas, wallKey, m_topInk);
     m_frameDamage = m_damage.changed();
 
+    auto restoreUnder = [&](const Rect& r) {
+        CanvasStateSaver saver(canvas);
+        canvas.clipToRect(r);
+        drawBackground(canvas, rect);
+    };
+    auto replay = [&](std::size_t i) {
+        if (!m_damage.replayPanel(i, canvas)) {
+            restoreUnder(m_damage.area(i));
+            m_damage.replayPanel(i, canvas);
+        }
+    };
     if (m_damage.repaintWhole()) {
         drawBackground(canvas, rect);
         for (std::size_t i = 0; i < m_slots.size(); ++i)
-            m_damage.panelPicture(i).replay(canvas);
+            replay(i);
         m_damage.topPicture().replay(canvas);
         return;
     }
     if (m_damage.repaint().empty())
         return;
-    for (const auto& r : m_damage.repaint()) {
-        CanvasStateSaver saver(canvas);
-        canvas.clipToRect(r);
-        drawBackground(canvas, rect);
-    }
+    // A panel that starts from a kept picture puts back every pixel of its
+    // area itself.
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (m_damage.touches(i) && !m_damage.startsFromPicture(i))
+            restoreUnder(m_damage.area(i));
     for (std::size_t i = 0; i < m_slots.size(); ++i)
         if (m_damage.touches(i))
-            m_damage.panelPicture(i).replay(canvas);
+            replay(i);
     CanvasStateSaver saver(canvas);
     m_repaintPath.clear();
     for (const auto& r : m_damage.repaint())

@@ -58,6 +58,9 @@ public:
     bool damageTracking() const { return m_damageTracking; }
     // What the last draw changed, for presenting only that.
     const FrameDamage& frameDamage() const { return m_frameDamage; }
+    // How often a changed panel started from pixels kept of its unchanged
+    // first calls instead of drawing them again.
+    std::uint64_t picturesPutBack() const { return m_damage.picturesPutBack(); }
 
     // The layout for the current bounds, theme and seed.
     void regenerateLayout();

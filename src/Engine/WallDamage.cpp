@@ -17,6 +17,13 @@ void WallDamage::release()
     m_top.now.release();
     m_top.last.release();
     m_wholeChangedAt = m_frame + 1;
+    forgetPictures();
+}
+
+void WallDamage::forgetPictures()
+{
+    for (auto& r : m_panels)
+        r.kept = {};
 }
 
 void WallDamage::begin(gfx::Canvas& canvas, std::size_t panels)
@@ -27,8 +34,10 @@ void WallDamage::begin(gfx::Canvas& canvas, std::size_t panels)
     for (std::size_t i = 0; i < panels; ++i)
         m_panels[i].now.reset(canvas);
     m_top.now.reset(canvas);
-    if (panels != m_panelCount)
+    if (panels != m_panelCount) {
         m_wholeChangedAt = m_frame;
+        forgetPictures();
+    }
     m_panelCount = panels;
 }
 
@@ -37,6 +46,11 @@ bool WallDamage::settleRecording(Recording& r)
     bool changed = !r.now.sameAs(r.last);
     if (changed)
         r.changedAt = m_frame;
+    r.prefix = changed ? r.now.commonPrefix(r.last) : r.now.size();
+    // A picture stays good while every frame repeats the calls it holds.
+    for (Kept& k : r.kept)
+        if (k.length > r.prefix)
+            k.length = 0;
     // The list just drawn is the one the next frame compares with; the
     // older one's storage is reused.
     std::swap(r.now, r.last);
@@ -62,6 +76,7 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
 
     // The frame this canvas last showed, if it is one of ours.
     std::uint64_t token = canvas.pixelsToken();
+    m_token = token;
     Seen* seen = nullptr;
     for (auto& s : m_seen)
         if (token != 0 && s.token == token)
@@ -95,6 +110,77 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
         closeRepaint(topInk);
     if (m_repaintWhole)
         m_repaint.clear();
+    choosePictures();
+}
+
+void WallDamage::choosePictures()
+{
+    m_usePicture.assign(m_panelCount, noPicture);
+    m_isolated.assign(m_panelCount, 0);
+    if (m_token == 0)
+        return;
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
+        const gfx::Rect& area = m_panels[i].area;
+        if (area.isEmpty())
+            continue;
+        // A picture holds everything under the area, so no other panel may
+        // draw there: its pixels would be caught in the picture.
+        bool alone = true;
+        for (std::size_t j = 0; j < m_panelCount && alone; ++j)
+            alone = j == i || m_panels[j].area.isEmpty() || !m_panels[j].area.intersects(area);
+        m_isolated[i] = alone;
+        if (!alone || !touches(i))
+            continue;
+        for (std::size_t k = 0; k < m_panels[i].kept.size(); ++k) {
+            const Kept& kept = m_panels[i].kept[k];
+            if (kept.length > 0 && kept.token == m_token && kept.wallKey == m_wallKey && kept.rect == area) {
+                m_usePicture[i] = static_cast<std::uint8_t>(k);
+                break;
+            }
+        }
+    }
+}
+
+bool WallDamage::replayPanel(std::size_t i, gfx::Canvas& canvas)
+{
+    Recording& r = m_panels[i];
+    const gfx::DrawList& list = r.last;
+    const std::size_t n = list.size();
+    std::size_t from = 0;
+    if (startsFromPicture(i)) {
+        Kept& kept = r.kept[m_usePicture[i]];
+        m_usePicture[i] = noPicture;
+        if (!canvas.putPictureBack(i, r.area)) {
+            kept.length = 0;
+            return false;
+        }
+        list.replay(canvas, 0, kept.length, true);
+        from = kept.length;
+        kept.usedAt = m_frame;
+        ++m_picturesPutBack;
+    }
+    // The calls this frame shares with the last are likely to recur: keep
+    // the pixels they leave, unless a picture already holds them.
+    const std::size_t upTo = std::min(r.prefix, n);
+    if (m_token != 0 && i < m_isolated.size() && m_isolated[i] && upTo > from && list.inks(from, upTo)) {
+        list.replay(canvas, from, upTo, false);
+        from = upTo;
+        Kept* slot = &r.kept[0];
+        for (Kept& k : r.kept) {
+            if (k.token == m_token) {
+                slot = &k;
+                break;
+            }
+            if (k.length == 0 || k.usedAt < slot->usedAt)
+                slot = &k;
+        }
+        if (canvas.keepPicture(i, r.area))
+            *slot = Kept { m_token, m_wallKey, upTo, r.area, m_frame };
+        else
+            slot->length = 0;
+    }
+    list.replay(canvas, from, n, false);
+    return true;
 }
 
 void WallDamage::closeRepaint(const std::vector<gfx::Rect>& topInk)

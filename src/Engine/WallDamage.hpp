@@ -56,23 +56,52 @@ public:
     const std::vector<gfx::Rect>& repaint() const { return m_repaint; }
     // Panel i draws into the repainted region and must be played again.
     bool touches(std::size_t i) const;
+    // Panel i starts from a picture the canvas kept of its unchanged first
+    // calls, which covers its whole area: the background under it needs no
+    // restoring.
+    bool startsFromPicture(std::size_t i) const { return i < m_usePicture.size() && m_usePicture[i] != noPicture; }
+    // Where panel i draws, now or last frame, on device pixels.
+    const gfx::Rect& area(std::size_t i) const { return m_panels[i].area; }
+    // Plays panel i onto `canvas`, starting from its kept picture when it
+    // has one, and keeps a picture of its calls that did not change since
+    // the last frame for the next. False, with nothing drawn, when the
+    // canvas could not put the picture back: the caller restores the
+    // background under `area(i)` and calls again.
+    bool replayPanel(std::size_t i, gfx::Canvas& canvas);
+    // How many times a panel has started from a kept picture.
+    std::uint64_t picturesPutBack() const { return m_picturesPutBack; }
     // What changed since the frame before, for the screen to take.
     const FrameDamage& changed() const { return m_changed; }
 
 private:
+    // A picture a canvas keeps of a panel's area after its first `length`
+    // calls, which every frame since has recorded alike.
+    struct Kept {
+        std::uint64_t token = 0; // the canvas's pixels token
+        std::uint64_t wallKey = 0;
+        std::size_t length = 0; // 0: none
+        gfx::Rect rect;
+        std::uint64_t usedAt = 0; // frame number
+    };
     struct Recording {
         gfx::DrawList now;
         gfx::DrawList last;
         std::uint64_t changedAt = 0; // frame number
         gfx::Rect lastArea; // where the previous list inked, on device pixels
         gfx::Rect area; // where this frame's list inks, and the last one if they differ
+        std::size_t prefix = 0; // leading calls alike in this frame's list and the last
+        // One per canvas: a double-buffered screen draws into two.
+        std::array<Kept, 2> kept {};
     };
+    static constexpr std::uint8_t noPicture = 0xff;
     // The frame number a canvas last showed.
     struct Seen {
         std::uint64_t token = 0;
         std::uint64_t frame = 0;
     };
     bool settleRecording(Recording& r);
+    void choosePictures();
+    void forgetPictures();
     // Panels whose area meets the repainted region join it, as their own
     // replay would otherwise blend twice over pixels not restored.
     void closeRepaint(const std::vector<gfx::Rect>& topInk);
@@ -88,6 +117,10 @@ private:
     bool m_repaintWhole = true;
     std::vector<gfx::Rect> m_repaint;
     std::vector<std::uint8_t> m_inRepaint; // per panel
+    std::vector<std::uint8_t> m_usePicture; // per panel: which Kept, or noPicture
+    std::vector<std::uint8_t> m_isolated; // per panel: no other panel's area meets its own
+    std::uint64_t m_token = 0; // this frame's canvas
+    std::uint64_t m_picturesPutBack = 0;
     FrameDamage m_changed;
 };
 

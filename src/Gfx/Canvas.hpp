@@ -5,6 +5,7 @@
 #include "Gfx/Geometry.hpp"
 #include "Gfx/Path.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -75,6 +76,25 @@ public:
         return true;
     }
     virtual void endCachedLayer() { }
+
+    // A copy of the pixels under `r`, kept in slot `slot` and later written
+    // back unchanged, so a caller that knows the first part of a drawing is
+    // the same as when it was kept may put it back instead of drawing it.
+    // `r` is in the frame's points whatever the transform and the clip, and
+    // should lie on device pixels. A picture is put back only into the rect
+    // it was kept from. Canvases that keep no pixels say false.
+    virtual bool keepPicture(std::size_t slot, const Rect& r)
+    {
+        (void)slot;
+        (void)r;
+        return false;
+    }
+    virtual bool putPictureBack(std::size_t slot, const Rect& r)
+    {
+        (void)slot;
+        (void)r;
+        return false;
+    }
 
     // Nonzero when the canvas keeps its pixels from one frame to the next:
     // equal tokens promise the pixels are those last drawn under that token,

@@ -388,7 +388,89 @@ bool DrawList::sameAs(const DrawList& other) const
         && m_points == other.m_points;
 }
 
-void DrawList::replay(Canvas& target) const
+bool DrawList::sameCall(const DrawList& other, std::size_t i) const
+{
+    const Cmd& c = m_cmds[i];
+    if (!(c == other.m_cmds[i]))
+        return false;
+    // Equal calls point at the same ranges of the stores; what is there
+    // must match too.
+    auto sameRange = [](const auto& a, const auto& b, std::size_t first, std::size_t count) {
+        return first + count <= a.size() && first + count <= b.size()
+            && std::equal(a.begin() + static_cast<std::ptrdiff_t>(first),
+                a.begin() + static_cast<std::ptrdiff_t>(first + count), b.begin() + static_cast<std::ptrdiff_t>(first));
+    };
+    switch (c.op) {
+    case Op::fill:
+    case Op::stroke:
+    case Op::clipPath:
+        return sameRange(m_elements, other.m_elements, c.first, c.count);
+    case Op::textAt:
+    case Op::textIn:
+        return sameRange(m_text, other.m_text, c.first, c.count);
+    case Op::textAtPoints:
+        return sameRange(m_text, other.m_text, c.first, c.count)
+            && sameRange(m_points, other.m_points, static_cast<std::size_t>(c.v[0]), static_cast<std::size_t>(c.v[1]));
+    case Op::cells:
+        return sameRange(m_cells, other.m_cells, c.first, c.count)
+            && sameRange(m_cellColour, other.m_cellColour, c.first, c.count)
+            && sameRange(
+                m_colours, other.m_colours, static_cast<std::size_t>(c.v[1]), static_cast<std::size_t>(c.v[2]));
+    default:
+        return true;
+    }
+}
+
+std::size_t DrawList::commonPrefix(const DrawList& other) const
+{
+    const std::size_t n = std::min(m_cmds.size(), other.m_cmds.size());
+    std::size_t i = 0;
+    while (i < n && sameCall(other, i))
+        ++i;
+    return i;
+}
+
+bool DrawList::isInk(Op op)
+{
+    switch (op) {
+    case Op::fill:
+    case Op::stroke:
+    case Op::fillRect:
+    case Op::textAt:
+    case Op::textIn:
+    case Op::cells:
+    case Op::textAtPoints:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DrawList::inks(std::size_t from, std::size_t to) const
+{
+    for (std::size_t i = from; i < to && i < m_cmds.size(); ++i)
+        if (isInk(m_cmds[i].op))
+            return true;
+    return false;
+}
+
+void DrawList::leaveCellsFill(Canvas& target, const Cmd& c) const
+{
+    // A cell fill leaves the fill colour at the highest colour it used, as
+    // one fill per colour in order does.
+    const auto colourCount = static_cast<std::size_t>(c.v[2]);
+    const auto colourFirst = static_cast<std::size_t>(c.v[1]);
+    std::size_t last = colourCount;
+    for (std::size_t i = c.first; i < c.first + c.count && i < m_cellColour.size(); ++i) {
+        std::size_t k = m_cellColour[i];
+        if (k < colourCount && k < Canvas::noColour && (last == colourCount || k > last))
+            last = k;
+    }
+    if (last < colourCount && colourFirst + last < m_colours.size())
+        target.setFillColor(m_colours[colourFirst + last]);
+}
+
+void DrawList::replay(Canvas& target, std::size_t from, std::size_t to, bool stateOnly) const
 {
     auto path = [this](const Cmd& c) -> const Path& {
         m_path.assign(m_elements.data() + c.first, c.count);
@@ -398,7 +480,14 @@ void DrawList::replay(Canvas& target) const
         return m_path;
     };
     auto text = [this](const Cmd& c) { return std::string_view(m_text).substr(c.first, c.count); };
-    for (const Cmd& c : m_cmds) {
+    to = std::min(to, m_cmds.size());
+    for (std::size_t i = from; i < to; ++i) {
+        const Cmd& c = m_cmds[i];
+        if (stateOnly && isInk(c.op)) {
+            if (c.op == Op::cells)
+                leaveCellsFill(target, c);
+            continue;
+        }
         switch (c.op) {
         case Op::save:
             target.save();

@@ -21,7 +21,16 @@ public:
     // Empties the list and hands its storage back.
     void release();
     // Plays every call, in order, onto `target`.
-    void replay(Canvas& target) const;
+    void replay(Canvas& target) const { replay(target, 0, m_cmds.size(), false); }
+    // Plays calls [from, to); with `stateOnly`, only what they do to the
+    // clip, the transform, the colours and the saved states, drawing
+    // nothing: what a canvas whose pixels already hold them needs.
+    void replay(Canvas& target, std::size_t from, std::size_t to, bool stateOnly) const;
+    std::size_t size() const { return m_cmds.size(); }
+    // How many leading calls both lists hold alike, arguments and all.
+    std::size_t commonPrefix(const DrawList& other) const;
+    // Whether any of calls [from, to) may put ink on the canvas.
+    bool inks(std::size_t from, std::size_t to) const;
     // True when both lists hold the same calls with the same arguments, so
     // their pixels are the same.
     bool sameAs(const DrawList& other) const;
@@ -31,6 +40,9 @@ public:
     // antialiasing, text with generous room, all cut by the clips in force.
     // Empty when the list inks nothing.
     const Rect& inkBounds() const { return m_inkBounds; }
+    // How far a stroke of `p` may reach past its points: half its width,
+    // more at square caps and sharp miter joins.
+    static double strokeReach(const Path& p);
 
     void save() override;
     void restore() override;
@@ -94,8 +106,9 @@ private:
     void addInk(const Rect& user);
     void clipInk(const Rect& user);
     static Rect pathBounds(const Path& p);
-    // How far a stroke of `p` may reach past its points.
-    static double strokeReach(const Path& p);
+    bool sameCall(const DrawList& other, std::size_t i) const;
+    static bool isInk(Op op);
+    void leaveCellsFill(Canvas& target, const Cmd& c) const;
 
     Cmd& push(Op op);
     // A call whose numbers start with a rect.

@@ -82,9 +82,11 @@ TEST_P(DamageTracking, RepaintsExactlyWhatAWholeRepaintDraws)
         if (!damaged.engine.frameDamage().whole)
             ++partial;
     }
-    // Many frames leave some panels as they were; otherwise this proves
-    // nothing about partial repaints.
+    // Many frames leave some panels as they were, and many changed panels
+    // start from pixels kept of their unchanged first calls; otherwise this
+    // proves nothing about either.
     EXPECT_GT(partial, 150) << c.name;
+    EXPECT_GT(damaged.engine.picturesPutBack(), 600u) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, DamageTracking,

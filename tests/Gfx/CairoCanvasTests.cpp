@@ -1,3 +1,4 @@
+#include "Gfx/Cairo/FrameStroke.hpp"
 #include "Support/Pixels.hpp"
 
 #include <cairo.h>
@@ -308,5 +309,99 @@ TEST(CairoCanvas, ThinTracesMatchTheExactStroker)
             }
         EXPECT_NEAR(inkFast / inkExact, 1.0, 0.15) << width;
         EXPECT_LT(worst, 140) << width; // edges differ in shade, never in place
+    }
+}
+
+// A picture goes back only where it was kept from, whatever the transform
+// at either time, and only while nothing newer was kept in its slot.
+TEST(CairoCanvas, PicturesGoBackOnlyWhereTheyWereKept)
+{
+    PixelCanvas p(20, 10, 2);
+    p.canvas.setFillColor(Color::rgb(0, 0, 1));
+    p.canvas.fillRect({ 5, 2, 10, 6 });
+    p.canvas.translate(3, 1); // pictures speak the frame's points
+    ASSERT_TRUE(p.canvas.keepPicture(1, { 5, 2, 10, 6 }));
+    p.canvas.translate(-3, -1);
+    p.canvas.setFillColor(Color::rgb(1, 0, 0));
+    p.canvas.fillRect({ 0, 0, 20, 10 });
+
+    EXPECT_FALSE(p.canvas.putPictureBack(0, { 5, 2, 10, 6 })) << "never kept";
+    EXPECT_FALSE(p.canvas.putPictureBack(1, { 5, 2, 10, 7 })) << "another rect";
+    EXPECT_FALSE(p.canvas.putPictureBack(1, { 15, 2, 10, 6 })) << "partly off the image";
+    EXPECT_EQ(p.at(10, 4), 0xFF0000u);
+    ASSERT_TRUE(p.canvas.putPictureBack(1, { 5, 2, 10, 6 }));
+    EXPECT_EQ(p.at(10, 4), 0x0000FFu); // pixel (10, 4) is point (5, 8): top-left of the rect
+    EXPECT_EQ(p.at(29, 15), 0x0000FFu);
+    EXPECT_EQ(p.at(9, 4), 0xFF0000u); // just outside stays as drawn
+    EXPECT_EQ(p.at(30, 15), 0xFF0000u);
+
+    // A picture taken while a cached layer is open would hold the layer's
+    // half-drawn pixels, not the image's.
+    p.canvas.beginFrame(10, 2);
+    ASSERT_TRUE(p.canvas.beginCachedLayer(7, { 0, 0, 20, 10 }));
+    EXPECT_FALSE(p.canvas.keepPicture(2, { 0, 0, 20, 10 }));
+    p.canvas.endCachedLayer();
+}
+
+// Outlines along the edges of a large box are stroked band by band; the
+// pixels must be those of Cairo's one stroke, over a busy background, at
+// every scale the wall uses.
+TEST(CairoCanvas, FrameOutlinesMatchOneStroke)
+{
+    struct Shape {
+        const char* name;
+        Path path;
+        bool banded; // at every scale here
+    };
+    auto with = [](Path p, double width, LineJoin join = LineJoin::miter) {
+        p.setLineWidth(width);
+        p.setLineJoin(join);
+        return p;
+    };
+    Path openFrame; // three sides of a box
+    openFrame.moveTo({ 12.4, 150 });
+    openFrame.lineTo({ 12.4, 14.7 });
+    openFrame.lineTo({ 230.6, 14.7 });
+    openFrame.lineTo({ 230.6, 150 });
+    const Shape shapes[] = {
+        { "alert border", with(Path::rect(Rect { 0, 0, 240, 160 }.inset(2, 2)), 3), true },
+        { "rounded frame", with(Path::roundedRect({ 10.33, 8.4, 213.3, 140.6 }, 10, 10), 1), true },
+        { "focused frame", with(Path::roundedRect({ 10.33, 8.4, 213.3, 140.6 }, 10, 10), 2), true },
+        { "square corners", with(Path::roundedRect({ 7.5, 5.25, 220.1, 147.7 }, 2, 2), 1, LineJoin::round), true },
+        { "open frame", with(openFrame, 1.5, LineJoin::bevel), true },
+        { "circle", with(Path::oval({ 40, 10, 140, 140 }), 1), false },
+    };
+    for (double scale : { 1.0, 1.5, 2.0 }) {
+        for (const auto& s : shapes) {
+            PixelCanvas banded(240, 160, scale), plain(240, 160, scale);
+            for (auto* p : { &banded, &plain }) {
+                p->canvas.setFillColor(Color::rgb(0.1, 0.3, 0.2));
+                p->canvas.fillRect({ 0, 0, 240, 160 });
+                for (double x = 0.3; x < 240; x += 7)
+                    p->canvas.fillRect({ x, 0, 2.2, 160 });
+            }
+            FrameStroke::Clips clips;
+            EXPECT_EQ(FrameStroke::plan(banded.canvas.context(), s.path, false, clips), s.banded)
+                << s.name << " at scale " << scale;
+            const Color ink = Color::rgb(1, 0.2, 0.2, 0.55);
+            banded.canvas.setStrokeColor(ink);
+            banded.canvas.stroke(s.path);
+            cairo_t* cr = plain.canvas.context();
+            CairoCanvas::appendPath(cr, s.path);
+            cairo_set_source_rgba(cr, ink.r, ink.g, ink.b, ink.a);
+            cairo_set_line_width(cr, s.path.lineWidth());
+            cairo_set_line_join(cr,
+                s.path.lineJoin() == LineJoin::miter       ? CAIRO_LINE_JOIN_MITER
+                    : s.path.lineJoin() == LineJoin::round ? CAIRO_LINE_JOIN_ROUND
+                                                           : CAIRO_LINE_JOIN_BEVEL);
+            cairo_stroke(cr);
+            banded.image.flush();
+            plain.image.flush();
+            std::size_t bytes = static_cast<std::size_t>(plain.image.stride()) * plain.image.height();
+            EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(banded.image.surface()),
+                          cairo_image_surface_get_data(plain.image.surface()), bytes),
+                0)
+                << s.name << " at scale " << scale;
+        }
     }
 }

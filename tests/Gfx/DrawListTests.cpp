@@ -212,3 +212,93 @@ TEST(DrawList, InkBoundsHoldEveryInkedPixel)
         EXPECT_GT(inked, 0) << k.name;
     }
 }
+
+// Two lists that differ in one call's arguments held outside the call (a
+// path's points, a text, a cell's colour, a glyph run's points) share only
+// the calls before it.
+TEST(DrawList, CommonPrefixStopsAtTheFirstCallThatDiffers)
+{
+    PixelCanvas measurer(10, 10);
+    const std::function<void(Canvas&, bool)> variants[] = {
+        [](Canvas& c, bool alt) {
+            Path p;
+            p.moveTo({ 1, 1 });
+            p.lineTo({ 5, alt ? 6.0 : 5.0 });
+            c.stroke(p);
+        },
+        [](Canvas& c, bool alt) {
+            c.drawText(alt ? "NODE 2" : "NODE 1", Point { 2, 2 }, Font::system(9), Color::white());
+        },
+        [](Canvas& c, bool alt) {
+            c.drawText(alt ? "a b" : "a c", Rect { 0, 0, 9, 9 }, Font::system(9), Color::white());
+        },
+        [](Canvas& c, bool alt) {
+            const Rect cells[] { { 0, 0, 2, 2 }, { 3, 0, 2, 2 } };
+            const std::uint8_t colourOf[] { 0, alt ? std::uint8_t { 1 } : std::uint8_t { 0 } };
+            const Color colours[] { Color::white(), Color::black() };
+            c.fillCells(cells, 0, colourOf, colours);
+        },
+        [](Canvas& c, bool alt) {
+            const Point at[] { { 1, 2 }, { alt ? 4.5 : 4.0, 2 } };
+            c.drawTextAtPoints("1", at, Font::system(8), Color::white());
+        },
+    };
+    for (std::size_t i = 0; i < std::size(variants); ++i) {
+        DrawList a, b;
+        a.reset(measurer.canvas);
+        b.reset(measurer.canvas);
+        busyPanel(a);
+        busyPanel(b);
+        const std::size_t shared = a.size();
+        variants[i](a, false);
+        variants[i](b, true);
+        cellPanel(a);
+        cellPanel(b);
+        EXPECT_EQ(a.commonPrefix(b), shared) << "variant " << i;
+        EXPECT_EQ(b.commonPrefix(a), shared) << "variant " << i;
+        EXPECT_EQ(a.commonPrefix(a), a.size());
+    }
+}
+
+// Putting back the pixels kept after any number of calls, replaying those
+// calls for their state alone and the rest in full draws what replaying
+// everything draws: clips, transforms, saved states and the fill colour a
+// cell grid leaves all carry over.
+TEST(DrawList, APictureAndTheStateOfTheCallsBeforeItContinueExactly)
+{
+    auto panel = [](Canvas& c) {
+        busyPanel(c);
+        cellPanel(c);
+        // Filled with whatever colour the cells left.
+        c.fill(Path::rect({ 60, 40, 12, 9 }));
+        CanvasStateSaver saver(c);
+        c.translate(3, 2);
+        c.clipToRect({ 0, 0, 50, 30 });
+        c.setStrokeColor(Color::rgb(0.9, 0.9, 0.2));
+        Path p = Path::oval({ 5, 5, 40, 30 });
+        p.setLineWidth(1.5);
+        c.stroke(p);
+    };
+    for (double scale : { 1.0, 2.0 }) {
+        PixelCanvas reference(100, 70, scale);
+        DrawList list;
+        list.reset(reference.canvas);
+        panel(list);
+        list.replay(reference.canvas);
+        reference.endFrame();
+        for (std::size_t k = 0; k <= list.size(); ++k) {
+            PixelCanvas resumed(100, 70, scale);
+            list.replay(resumed.canvas, 0, k, false);
+            ASSERT_TRUE(resumed.canvas.keepPicture(0, { 0, 0, 100, 70 }));
+            // A fresh frame over other pixels, as the next frame starts.
+            resumed.beginFrame();
+            resumed.canvas.setFillColor(Color::rgb(0.5, 0, 0.5));
+            resumed.canvas.fillRect({ 0, 0, 100, 70 });
+            ASSERT_TRUE(resumed.canvas.putPictureBack(0, { 0, 0, 100, 70 }));
+            list.replay(resumed.canvas, 0, k, true);
+            list.replay(resumed.canvas, k, list.size(), false);
+            resumed.endFrame();
+            EXPECT_TRUE(sameBytes(reference, resumed)) << "scale " << scale << ", picture after call " << k;
+        }
+    }
+}

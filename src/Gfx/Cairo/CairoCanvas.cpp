@@ -1,5 +1,6 @@
 #include "Gfx/Cairo/CairoCanvas.hpp"
 
+#include "Gfx/Cairo/FrameStroke.hpp"
 #include "Gfx/Cairo/ImageMemory.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
 
@@ -167,6 +168,32 @@ Rect CairoCanvas::pixelAligned(const Rect& r)
     return Rect { std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top) };
 }
 
+PixelPictures::Box CairoCanvas::frameBox(const Rect& r) const
+{
+    // The frame's own transform (beginFrame), not the current one. The
+    // small margins absorb the rounding of a rect already on pixels.
+    constexpr double slack = 1e-6;
+    double left = std::floor(r.minX() * m_scale + slack);
+    double right = std::ceil(r.maxX() * m_scale - slack);
+    double top = std::floor((m_heightPoints - r.maxY()) * m_scale + slack);
+    double bottom = std::ceil((m_heightPoints - r.minY()) * m_scale - slack);
+    if (!(right > left) || !(bottom > top) || left < 0 || top < 0 || right > 1 << 16 || bottom > 1 << 16)
+        return {};
+    return { static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+        static_cast<int>(bottom - top) };
+}
+
+bool CairoCanvas::keepPicture(std::size_t slot, const Rect& r)
+{
+    // Inside a cached layer the pixels being drawn are not the target's.
+    return !layerOpen() && m_pictures.keep(m_target, slot, frameBox(r));
+}
+
+bool CairoCanvas::putPictureBack(std::size_t slot, const Rect& r)
+{
+    return !layerOpen() && m_pictures.putBack(m_target, slot, frameBox(r));
+}
+
 void CairoCanvas::save()
 {
     cairo_save(m_cr);
@@ -233,12 +260,31 @@ void CairoCanvas::stroke(const Path& p)
     if (m_thinStroke.tryStroke(
             m_cr, p, m_state.stroke, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)))
         return;
-    appendPath(p);
-    setSource(m_cr, m_state.stroke);
-    cairo_set_line_width(m_cr, p.lineWidth());
-    cairo_set_line_cap(m_cr, cairoCap(p.lineCap()));
-    cairo_set_line_join(m_cr, cairoJoin(p.lineJoin()));
-    cairo_stroke(m_cr);
+    auto strokeOnce = [&] {
+        appendPath(p);
+        setSource(m_cr, m_state.stroke);
+        cairo_set_line_width(m_cr, p.lineWidth());
+        cairo_set_line_cap(m_cr, cairoCap(p.lineCap()));
+        cairo_set_line_join(m_cr, cairoJoin(p.lineJoin()));
+        cairo_stroke(m_cr);
+    };
+    FrameStroke::Clips clips;
+    if (!FrameStroke::plan(m_cr, p, m_state.clipped, clips)) {
+        strokeOnce();
+        return;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    for (const auto& c : clips) {
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        cairo_new_path(m_cr);
+        cairo_rectangle(m_cr, c[0], c[1], c[2], c[3]);
+        cairo_clip(m_cr);
+        cairo_set_matrix(m_cr, &m);
+        strokeOnce();
+        cairo_restore(m_cr);
+    }
 }
 
 void CairoCanvas::fillRect(const Rect& r)

@@ -2,6 +2,7 @@
 
 #include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Cairo/CellFill.hpp"
+#include "Gfx/Cairo/PixelPictures.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
 
@@ -50,6 +51,8 @@ public:
     void endCachedLayer() override;
     Size measureText(std::string_view text, const Font& font) override;
     FontMetrics metrics(const Font& font) override;
+    bool keepPicture(std::size_t slot, const Rect& r) override;
+    bool putPictureBack(std::size_t slot, const Rect& r) override;
     std::uint64_t pixelsToken() const override { return m_pixelsToken; }
     Rect pixelAligned(const Rect& r) override;
 
@@ -68,6 +71,8 @@ private:
     void appendPath(const Path& p) { appendPath(m_cr, p); }
     // Copies the cached layer onto the target at its pixel box.
     void paintLayer();
+    // `r`, in the frame's points, as a box of the target's pixels.
+    PixelPictures::Box frameBox(const Rect& r) const;
     bool layerOpen() const { return m_cr != m_targetCr.get(); }
 
     CairoPtr m_targetCr;
@@ -94,6 +99,7 @@ private:
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
     CellFill m_cellFill;
+    PixelPictures m_pictures;
 };
 
 } // namespace gfx

@@ -1,0 +1,62 @@
+#include "Gfx/Cairo/PixelPictures.hpp"
+
+#include <cairo.h>
+#include <cstring>
+
+namespace gfx {
+
+bool PixelPictures::fits(cairo_surface_t* surface, const Box& box)
+{
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+        return false;
+    return box.width > 0 && box.height > 0 && box.x >= 0 && box.y >= 0
+        && box.x + box.width <= cairo_image_surface_get_width(surface)
+        && box.y + box.height <= cairo_image_surface_get_height(surface);
+}
+
+bool PixelPictures::keep(cairo_surface_t* surface, std::size_t slot, const Box& box)
+{
+    if (slot >= m_pictures.size())
+        m_pictures.resize(slot + 1);
+    Picture& p = m_pictures[slot];
+    p.held = false;
+    if (!fits(surface, box))
+        return false;
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::size_t row = static_cast<std::size_t>(box.width);
+    p.pixels.resize(row * static_cast<std::size_t>(box.height));
+    for (int y = 0; y < box.height; ++y)
+        std::memcpy(p.pixels.data() + row * static_cast<std::size_t>(y),
+            data + static_cast<std::size_t>(box.y + y) * static_cast<std::size_t>(stride)
+                + 4 * static_cast<std::size_t>(box.x),
+            4 * row);
+    p.box = box;
+    p.held = true;
+    return true;
+}
+
+bool PixelPictures::putBack(cairo_surface_t* surface, std::size_t slot, const Box& box) const
+{
+    if (slot >= m_pictures.size() || !m_pictures[slot].held || !(m_pictures[slot].box == box) || !fits(surface, box))
+        return false;
+    const Picture& p = m_pictures[slot];
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::size_t row = static_cast<std::size_t>(box.width);
+    for (int y = 0; y < box.height; ++y)
+        std::memcpy(data + static_cast<std::size_t>(box.y + y) * static_cast<std::size_t>(stride)
+                + 4 * static_cast<std::size_t>(box.x),
+            p.pixels.data() + row * static_cast<std::size_t>(y), 4 * row);
+    cairo_surface_mark_dirty_rectangle(surface, box.x, box.y, box.width, box.height);
+    return true;
+}
+
+void PixelPictures::clear() { std::vector<Picture>().swap(m_pictures); }
+
+} // namespace gfx
