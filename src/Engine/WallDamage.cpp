@@ -18,6 +18,9 @@ void WallDamage::release()
     m_top.last.release();
     m_wholeChangedAt = m_frame + 1;
     forgetPictures();
+    // The canvas's own copies are as big as the old layout's panels; it is
+    // told at the next frame, the first that has it at hand.
+    m_releaseCanvasPictures = true;
 }
 
 void WallDamage::forgetPictures()
@@ -29,6 +32,10 @@ void WallDamage::forgetPictures()
 void WallDamage::begin(gfx::Canvas& canvas, std::size_t panels)
 {
     ++m_frame;
+    if (m_releaseCanvasPictures) {
+        canvas.releasePictures();
+        m_releaseCanvasPictures = false;
+    }
     if (m_panels.size() < panels)
         m_panels.resize(panels);
     for (std::size_t i = 0; i < panels; ++i)

@@ -32,7 +32,7 @@ public:
     // Drops every recording and its storage: the next frame is painted
     // whole. A new layout puts other kinds in the same places, and a list
     // grown for the busiest kind a place ever held would otherwise stay
-    // that big for good.
+    // that big for good. The canvas's kept pictures go at the next begin().
     void release();
     // Starts recording a frame of `panels` panels for `canvas`.
     void begin(gfx::Canvas& canvas, std::size_t panels);
@@ -115,6 +115,7 @@ private:
     std::array<Seen, 4> m_seen {};
     std::size_t m_nextSeen = 0;
     bool m_repaintWhole = true;
+    bool m_releaseCanvasPictures = false;
     std::vector<gfx::Rect> m_repaint;
     std::vector<std::uint8_t> m_inRepaint; // per panel
     std::vector<std::uint8_t> m_usePicture; // per panel: which Kept, or noPicture

@@ -95,6 +95,10 @@ public:
         (void)r;
         return false;
     }
+    // Hands back the storage of every kept picture. A slot's storage only
+    // grows while its pictures change size, so a caller that moves on to
+    // other rects (a new layout) lets the old ones go.
+    virtual void releasePictures() { }
 
     // Nonzero when the canvas keeps its pixels from one frame to the next:
     // equal tokens promise the pixels are those last drawn under that token,

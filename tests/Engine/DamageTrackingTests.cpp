@@ -1,7 +1,9 @@
 #include "Common/RandomSource.hpp"
 #include "Engine/AnimationEngine.hpp"
 #include "Engine/SettingsStore.hpp"
+#include "Engine/WallDamage.hpp"
 #include "Gfx/Cairo/ImageCanvas.hpp"
+#include "Support/NullCanvas.hpp"
 
 #include <cairo.h>
 #include <cstring>
@@ -127,4 +129,31 @@ TEST(DamageTrackingFrames, ANewCanvasIsPaintedWhole)
     reference.engine.draw(reference.picture.canvas, reference.engine.bounds());
     reference.picture.endFrame();
     EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(other.image.surface()), reference.bytes(), reference.size()), 0);
+}
+
+// A canvas keeps a copy of each changed panel's unchanged first calls, each
+// as big as its panel; a new layout must let the old layout's copies go, or
+// a place keeps the biggest panel it ever held for as long as the saver runs.
+TEST(DamageTrackingFrames, ANewLayoutHandsBackTheCanvasPictures)
+{
+    struct Counting : testing_support::NullCanvas {
+        int released = 0;
+        void releasePictures() override { ++released; }
+    } canvas;
+    WallDamage damage;
+    damage.begin(canvas, 3);
+    EXPECT_EQ(canvas.released, 0);
+    damage.release();
+    EXPECT_EQ(canvas.released, 0); // no canvas at hand until the next frame
+    damage.begin(canvas, 5);
+    EXPECT_EQ(canvas.released, 1);
+    damage.begin(canvas, 5);
+    EXPECT_EQ(canvas.released, 1);
+
+    gfx::ImageCanvas image(64, 64);
+    image.beginFrame();
+    const gfx::Rect box { 8, 8, 16, 16 };
+    ASSERT_TRUE(image.canvas.keepPicture(2, box));
+    image.canvas.releasePictures();
+    EXPECT_FALSE(image.canvas.putPictureBack(2, box));
 }

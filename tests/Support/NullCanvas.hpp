@@ -8,7 +8,7 @@ namespace testing_support {
 // a backend's. A line of text measures 0.6 em a byte and 1.2 em high. It
 // counts the path elements it is handed, so the widgets' path building
 // stays observable to an optimiser.
-class NullCanvas final : public gfx::Canvas {
+class NullCanvas : public gfx::Canvas {
 public:
     void save() override { }
     void restore() override { }

@@ -194,6 +194,8 @@ bool CairoCanvas::putPictureBack(std::size_t slot, const Rect& r)
     return !layerOpen() && m_pictures.putBack(m_target, slot, frameBox(r));
 }
 
+void CairoCanvas::releasePictures() { m_pictures.clear(); }
+
 void CairoCanvas::save()
 {
     cairo_save(m_cr);

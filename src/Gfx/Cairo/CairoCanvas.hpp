@@ -53,6 +53,7 @@ public:
     FontMetrics metrics(const Font& font) override;
     bool keepPicture(std::size_t slot, const Rect& r) override;
     bool putPictureBack(std::size_t slot, const Rect& r) override;
+    void releasePictures() override;
     std::uint64_t pixelsToken() const override { return m_pixelsToken; }
     Rect pixelAligned(const Rect& r) override;
 
