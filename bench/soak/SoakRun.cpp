@@ -1,9 +1,11 @@
 // Hours of engine time headless, drawn as the saver draws them, with the
 // stories, re-layouts and theme switches that come with them; prints the
 // resident memory, the C library's heap figures and the text caches' sizes
-// at every sample (an engine hour unless told), so growth shows between the
-// first hour and the last, and whether it is the heap, its free space or a
-// cache that grows. Run by scripts/soak.sh.
+// at every sample (an engine hour unless told), so growth shows, and whether
+// it is the heap, its free space or a cache that grows. What is live rises
+// and falls with the layout on screen, so the verdict compares peaks: the
+// highest sample of the later half of the run against the highest of the
+// earlier half, after the first hour's warm-up. Run by scripts/soak.sh.
 #include "App/HeadlessFrame.hpp"
 #include "App/HeapTuning.hpp"
 #include "App/Options.hpp"
@@ -112,6 +114,9 @@ int main(int argc, char** argv)
     const long frames = HeadlessRun::framesFor(hours * 3600);
     auto started = std::chrono::steady_clock::now();
     long firstHourKb = -1;
+    // The first hour is warm-up; the rest splits into halves at `middle`.
+    const long middle = framesPerHour + (frames - framesPerHour) / 2;
+    long earlyPeakKb = -1, latePeakKb = -1;
     for (long i = 1; i <= frames; ++i) {
         run.step();
         if (i % drawEvery == 0)
@@ -120,6 +125,10 @@ int main(int argc, char** argv)
             long kb = residentKb();
             if (firstHourKb < 0 && i >= framesPerHour)
                 firstHourKb = kb;
+            if (i >= framesPerHour) {
+                long& peak = i <= middle ? earlyPeakKb : latePeakKb;
+                peak = std::max(peak, kb);
+            }
             HeapFigures heap = HeapFigures::now();
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::printf("{\"engine_hours\":%.3f,\"rss_kb\":%ld,\"heap_in_use_kb\":%ld,\"heap_free_kb\":%ld,"
@@ -134,7 +143,14 @@ int main(int argc, char** argv)
     long endKb = residentKb();
     if (firstHourKb < 0)
         firstHourKb = endKb;
-    std::printf("{\"rss_after_first_hour_kb\":%ld,\"rss_end_kb\":%ld,\"growth_kb\":%ld,\"within_1mb\":%s}\n",
-        firstHourKb, endKb, endKb - firstHourKb, endKb - firstHourKb <= 1024 ? "true" : "false");
-    return endKb - firstHourKb <= 1024 ? 0 : 1;
+    // A run too short for two halves compares its end with its first hour.
+    if (earlyPeakKb < 0 || latePeakKb < 0) {
+        earlyPeakKb = firstHourKb;
+        latePeakKb = endKb;
+    }
+    long growthKb = latePeakKb - earlyPeakKb;
+    std::printf("{\"rss_after_first_hour_kb\":%ld,\"rss_end_kb\":%ld,\"early_peak_kb\":%ld,\"late_peak_kb\":%ld,"
+                "\"growth_kb\":%ld,\"within_1mb\":%s}\n",
+        firstHourKb, endKb, earlyPeakKb, latePeakKb, growthKb, growthKb <= 1024 ? "true" : "false");
+    return growthKb <= 1024 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace glimmer {
@@ -150,10 +151,15 @@ void FileSettingsStore::setString(std::string_view key, std::string_view value)
         || key.find('=') != std::string_view::npos)
         return;
     finishWrite();
-    if (m_background)
-        m_writer = std::thread([this, k = std::string(key), v = std::string(value)] { write(k, v); });
-    else
-        write(std::string(key), std::string(value));
+    if (m_background) {
+        try {
+            m_writer = std::thread([this, k = std::string(key), v = std::string(value)] { write(k, v); });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: the write is made here and now.
+        }
+    }
+    write(std::string(key), std::string(value));
 }
 
 void FileSettingsStore::write(const std::string& key, const std::string& value) const

@@ -5,6 +5,7 @@
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <system_error>
 
 namespace glimmer {
 
@@ -12,6 +13,8 @@ ShmSegment::ShmSegment() { m_info.shmid = -1; }
 
 ShmSegment::~ShmSegment()
 {
+    if (m_prefault.joinable())
+        m_prefault.join();
     if (m_display)
         XShmDetach(m_display, &m_info);
     markForRemoval();
@@ -36,9 +39,16 @@ bool ShmSegment::map(std::size_t bytes)
 #if defined(MADV_POPULATE_WRITE)
     // The first frame writes every byte. Faulting the pages in with one call
     // costs half of taking them one by one (65 ms instead of 130 for a 4K
-    // screen on a virtual machine); shared memory gets no huge pages. Older
-    // kernels refuse the advice, and the pages fault in as they are drawn.
-    madvise(address, bytes, MADV_POPULATE_WRITE);
+    // screen on a virtual machine; shared memory gets no huge pages), and on
+    // a thread of its own it runs while the first frame is laid out and
+    // drawn. Older kernels refuse the advice, and the pages fault in as they
+    // are drawn.
+    auto prefault = [address, bytes] { madvise(address, bytes, MADV_POPULATE_WRITE); };
+    try {
+        m_prefault = std::thread(prefault);
+    } catch (const std::system_error&) {
+        prefault();
+    }
 #endif
     return true;
 }

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <cstddef>
+#include <thread>
 
 namespace glimmer {
 
@@ -33,6 +34,7 @@ private:
     void markForRemoval();
 
     XShmSegmentInfo m_info {};
+    std::thread m_prefault; // faults the pages in while the first frame is laid out
     bool m_mapped = false;
     bool m_marked = false;
     Display* m_display = nullptr; // while the server holds the segment
