@@ -253,14 +253,16 @@ void AnimationEngine::drawDamaged(Canvas& canvas, const Rect& rect)
         wallKey = (wallKey ^ static_cast<std::uint64_t>(slot.kind)) * 0x100000001b3ull;
     }
     drawTop(m_damage.top());
-    // Where the top layer blends over panels; a clip there could blend a
-    // step differently, so a change beneath repaints everything.
+    // Where the top layer blends over panels. It is played under a clip,
+    // which may cross the overlay box's ink but not the alert border's, as
+    // Cairo blends that stroke a step differently under a clip.
     m_topInk.clear();
+    m_topBoxes.clear();
     if (m_director.showAlertChrome())
         WallPainter::alertBorderInk(m_bounds, m_topInk);
     if (!m_warningHostKind && m_effects.overlayVisible && m_effects.overlayTitle)
-        m_topInk.push_back(WallPainter::scenarioOverlayInk(m_bounds, wallLook()));
-    m_damage.settle(canvas, wallKey, m_topInk);
+        m_topBoxes.push_back(WallPainter::scenarioOverlayInk(m_bounds, wallLook()));
+    m_damage.settle(canvas, wallKey, m_topInk, m_topBoxes);
     m_frameDamage = m_damage.changed();
 
     auto restoreUnder = [&](const Rect& r) {
@@ -283,11 +285,8 @@ void AnimationEngine::drawDamaged(Canvas& canvas, const Rect& rect)
     }
     if (m_damage.repaint().empty())
         return;
-    // A panel that starts from a kept picture puts back every pixel of its
-    // area itself.
-    for (std::size_t i = 0; i < m_slots.size(); ++i)
-        if (m_damage.touches(i) && !m_damage.startsFromPicture(i))
-            restoreUnder(m_damage.area(i));
+    for (const auto& r : m_damage.restore())
+        restoreUnder(r);
     for (std::size_t i = 0; i < m_slots.size(); ++i)
         if (m_damage.touches(i))
             replay(i);

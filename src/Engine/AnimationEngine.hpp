@@ -151,6 +151,7 @@ private:
     WallDamage m_damage;
     FrameDamage m_frameDamage;
     std::vector<gfx::Rect> m_topInk; // kept to spare an allocation a frame
+    std::vector<gfx::Rect> m_topBoxes;
     gfx::Path m_repaintPath;
 };
 

@@ -64,7 +64,8 @@ bool WallDamage::settleRecording(Recording& r)
     return changed;
 }
 
-void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::vector<gfx::Rect>& topInk)
+void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::vector<gfx::Rect>& topInk,
+    const std::vector<gfx::Rect>& topBoxes)
 {
     if (wallKey != m_wallKey || m_frame == 1)
         m_wholeChangedAt = m_frame;
@@ -114,10 +115,11 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
             m_changed.rects.push_back(r.area);
     }
     if (!m_repaintWhole)
-        closeRepaint(topInk);
+        closeRepaint(canvas, topInk, topBoxes);
     if (m_repaintWhole)
         m_repaint.clear();
     choosePictures();
+    listRestores();
 }
 
 void WallDamage::choosePictures()
@@ -146,6 +148,19 @@ void WallDamage::choosePictures()
             }
         }
     }
+}
+
+void WallDamage::listRestores()
+{
+    m_restore.clear();
+    if (m_repaintWhole)
+        return;
+    for (std::size_t i = 0; i < m_panelCount; ++i)
+        if (m_inRepaint[i] && !startsFromPicture(i))
+            m_restore.push_back(m_panels[i].area);
+    for (std::size_t t = 0; t < m_topAreas.size(); ++t)
+        if (m_topInRepaint[t])
+            m_restore.push_back(m_topAreas[t]);
 }
 
 bool WallDamage::replayPanel(std::size_t i, gfx::Canvas& canvas)
@@ -190,32 +205,45 @@ bool WallDamage::replayPanel(std::size_t i, gfx::Canvas& canvas)
     return true;
 }
 
-void WallDamage::closeRepaint(const std::vector<gfx::Rect>& topInk)
+void WallDamage::closeRepaint(
+    gfx::Canvas& canvas, const std::vector<gfx::Rect>& topInk, const std::vector<gfx::Rect>& topBoxes)
 {
+    m_topAreas.clear();
+    for (const auto& t : topBoxes)
+        if (!t.isEmpty())
+            m_topAreas.push_back(canvas.pixelAligned(t));
+    m_topInRepaint.assign(m_topAreas.size(), 0);
+    auto meetsRepaint = [&](const gfx::Rect& area) {
+        for (std::size_t j = 0; j < m_panelCount; ++j)
+            if (m_inRepaint[j] && m_panels[j].area.intersects(area))
+                return true;
+        for (std::size_t t = 0; t < m_topAreas.size(); ++t)
+            if (m_topInRepaint[t] && m_topAreas[t].intersects(area))
+                return true;
+        return false;
+    };
     for (bool grew = true; grew;) {
         grew = false;
+        for (std::size_t t = 0; t < m_topAreas.size(); ++t)
+            if (!m_topInRepaint[t] && meetsRepaint(m_topAreas[t]))
+                m_topInRepaint[t] = 1, grew = true;
         for (std::size_t i = 0; i < m_panelCount; ++i) {
-            if (m_inRepaint[i])
-                continue;
             const gfx::Rect& area = m_panels[i].area;
-            for (std::size_t j = 0; j < m_panelCount; ++j)
-                if (m_inRepaint[j] && m_panels[j].area.intersects(area)) {
-                    m_inRepaint[i] = 1;
-                    grew = true;
-                    break;
-                }
+            if (!m_inRepaint[i] && !area.isEmpty() && meetsRepaint(area))
+                m_inRepaint[i] = 1, grew = true;
         }
     }
-    for (std::size_t i = 0; i < m_panelCount; ++i) {
-        if (!m_inRepaint[i])
-            continue;
-        const gfx::Rect& area = m_panels[i].area;
-        if (std::any_of(topInk.begin(), topInk.end(), [&](const gfx::Rect& t) { return t.intersects(area); })) {
+    for (const auto& ink : topInk)
+        if (meetsRepaint(ink)) {
             m_repaintWhole = true;
             return;
         }
-        m_repaint.push_back(m_panels[i].area);
-    }
+    for (std::size_t i = 0; i < m_panelCount; ++i)
+        if (m_inRepaint[i])
+            m_repaint.push_back(m_panels[i].area);
+    for (std::size_t t = 0; t < m_topAreas.size(); ++t)
+        if (m_topInRepaint[t])
+            m_repaint.push_back(m_topAreas[t]);
 }
 
 bool WallDamage::touches(std::size_t i) const { return m_repaintWhole || (i < m_inRepaint.size() && m_inRepaint[i]); }

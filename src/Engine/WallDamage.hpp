@@ -25,8 +25,9 @@ struct FrameDamage {
 // Changed panels are played again without a clip, over their own patch of
 // restored background: Cairo blends some edges a step differently under a
 // clip, and the picture must stay byte for byte what a whole repaint gives.
-// Only the top layer is clipped; a change under the overlay box or the
-// alert border, which a clip would blend differently, repaints everything.
+// Only the top layer is clipped, and never through its ink: a change under
+// the overlay box repaints all of the box, one under the alert border (which
+// a clip would blend differently) everything.
 class WallDamage {
 public:
     // Drops every recording and its storage: the next frame is painted
@@ -43,9 +44,13 @@ public:
 
     // Compares the recordings with the last frame's and decides what
     // `canvas` must repaint. `wallKey` stands for everything else the
-    // picture depends on (the background, the layout, the bounds); `topInk`
-    // lists where the top layer blends over panels.
-    void settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::vector<gfx::Rect>& topInk);
+    // picture depends on (the background, the layout, the bounds). Both
+    // lists say where the top layer blends over panels: a change beneath
+    // `topInk` repaints everything, one beneath `topBoxes` all of that box,
+    // so that the clip the top layer is played under never cuts through ink
+    // a clip blends differently.
+    void settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::vector<gfx::Rect>& topInk,
+        const std::vector<gfx::Rect>& topBoxes);
 
     // This frame's recordings, once settled.
     const gfx::DrawList& panelPicture(std::size_t i) const { return m_panels[i].last; }
@@ -54,6 +59,10 @@ public:
     bool repaintWhole() const { return m_repaintWhole; }
     // Else these rects, in points on device pixels; none when nothing changed.
     const std::vector<gfx::Rect>& repaint() const { return m_repaint; }
+    // Where the background must be restored before the panels are played:
+    // the repainted rects but those panels that put back a picture of their
+    // whole area.
+    const std::vector<gfx::Rect>& restore() const { return m_restore; }
     // Panel i draws into the repainted region and must be played again.
     bool touches(std::size_t i) const;
     // Panel i starts from a picture the canvas kept of its unchanged first
@@ -101,10 +110,13 @@ private:
     };
     bool settleRecording(Recording& r);
     void choosePictures();
+    void listRestores();
     void forgetPictures();
     // Panels whose area meets the repainted region join it, as their own
-    // replay would otherwise blend twice over pixels not restored.
-    void closeRepaint(const std::vector<gfx::Rect>& topInk);
+    // replay would otherwise blend twice over pixels not restored; so does
+    // all of any top layer box it meets.
+    void closeRepaint(
+        gfx::Canvas& canvas, const std::vector<gfx::Rect>& topInk, const std::vector<gfx::Rect>& topBoxes);
 
     std::vector<Recording> m_panels;
     Recording m_top;
@@ -118,6 +130,9 @@ private:
     bool m_releaseCanvasPictures = false;
     std::vector<gfx::Rect> m_repaint;
     std::vector<std::uint8_t> m_inRepaint; // per panel
+    std::vector<gfx::Rect> m_topAreas; // the top layer's boxes, on device pixels
+    std::vector<std::uint8_t> m_topInRepaint; // per top area
+    std::vector<gfx::Rect> m_restore;
     std::vector<std::uint8_t> m_usePicture; // per panel: which Kept, or noPicture
     std::vector<std::uint8_t> m_isolated; // per panel: no other panel's area meets its own
     std::uint64_t m_token = 0; // this frame's canvas
