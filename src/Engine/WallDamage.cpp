@@ -18,9 +18,9 @@ void WallDamage::release()
     m_top.last.release();
     m_wholeChangedAt = m_frame + 1;
     forgetPictures();
-    // The canvas's own copies are as big as the old layout's panels; it is
-    // told at the next frame, the first that has it at hand.
-    m_releaseCanvasPictures = true;
+    // The canvases' own copies are as big as the old layout's panels; each
+    // is told at its next frame, the first that has it at hand.
+    ++m_layout;
 }
 
 void WallDamage::forgetPictures()
@@ -29,13 +29,29 @@ void WallDamage::forgetPictures()
         r.kept = {};
 }
 
+void WallDamage::releaseOldPictures(gfx::Canvas& canvas)
+{
+    // A double-buffered screen draws into two canvases in turn, so each is
+    // told once. A canvas not met before holds nothing of ours: letting it
+    // go costs nothing.
+    CanvasLayout* entry = nullptr;
+    for (auto& c : m_canvasLayouts)
+        if (c.canvas == &canvas)
+            entry = &c;
+    if (entry && entry->layout == m_layout)
+        return;
+    if (!entry) {
+        entry = &m_canvasLayouts[m_nextCanvasLayout];
+        m_nextCanvasLayout = (m_nextCanvasLayout + 1) % m_canvasLayouts.size();
+    }
+    canvas.releasePictures();
+    *entry = { &canvas, m_layout };
+}
+
 void WallDamage::begin(gfx::Canvas& canvas, std::size_t panels)
 {
     ++m_frame;
-    if (m_releaseCanvasPictures) {
-        canvas.releasePictures();
-        m_releaseCanvasPictures = false;
-    }
+    releaseOldPictures(canvas);
     if (m_panels.size() < panels)
         m_panels.resize(panels);
     for (std::size_t i = 0; i < panels; ++i)

@@ -33,7 +33,7 @@ public:
     // Drops every recording and its storage: the next frame is painted
     // whole. A new layout puts other kinds in the same places, and a list
     // grown for the busiest kind a place ever held would otherwise stay
-    // that big for good. The canvas's kept pictures go at the next begin().
+    // that big for good. Each canvas's kept pictures go at its next begin().
     void release();
     // Starts recording a frame of `panels` panels for `canvas`.
     void begin(gfx::Canvas& canvas, std::size_t panels);
@@ -112,6 +112,7 @@ private:
     void choosePictures();
     void listRestores();
     void forgetPictures();
+    void releaseOldPictures(gfx::Canvas& canvas);
     // Panels whose area meets the repainted region join it, as their own
     // replay would otherwise blend twice over pixels not restored; so does
     // all of any top layer box it meets.
@@ -127,7 +128,14 @@ private:
     std::array<Seen, 4> m_seen {};
     std::size_t m_nextSeen = 0;
     bool m_repaintWhole = true;
-    bool m_releaseCanvasPictures = false;
+    // The layout each canvas last let its kept pictures go for.
+    struct CanvasLayout {
+        const gfx::Canvas* canvas = nullptr;
+        std::uint64_t layout = 0;
+    };
+    std::uint64_t m_layout = 0; // counts release()
+    std::array<CanvasLayout, 4> m_canvasLayouts {};
+    std::size_t m_nextCanvasLayout = 0;
     std::vector<gfx::Rect> m_repaint;
     std::vector<std::uint8_t> m_inRepaint; // per panel
     std::vector<gfx::Rect> m_topAreas; // the top layer's boxes, on device pixels

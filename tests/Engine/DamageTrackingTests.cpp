@@ -139,16 +139,23 @@ TEST(DamageTrackingFrames, ANewLayoutHandsBackTheCanvasPictures)
     struct Counting : testing_support::NullCanvas {
         int released = 0;
         void releasePictures() override { ++released; }
-    } canvas;
+    } front, back; // a double-buffered screen's two
     WallDamage damage;
-    damage.begin(canvas, 3);
-    EXPECT_EQ(canvas.released, 0);
+    damage.begin(front, 3);
+    damage.begin(back, 3);
+    const int atFirstSight = front.released;
+    EXPECT_EQ(back.released, atFirstSight);
+    damage.begin(front, 3);
+    damage.begin(back, 3);
+    EXPECT_EQ(front.released, atFirstSight); // nothing to let go within a layout
     damage.release();
-    EXPECT_EQ(canvas.released, 0); // no canvas at hand until the next frame
-    damage.begin(canvas, 5);
-    EXPECT_EQ(canvas.released, 1);
-    damage.begin(canvas, 5);
-    EXPECT_EQ(canvas.released, 1);
+    EXPECT_EQ(front.released, atFirstSight); // no canvas at hand until the next frame
+    for (int frame = 0; frame < 4; ++frame) {
+        damage.begin(front, 5);
+        damage.begin(back, 5);
+    }
+    EXPECT_EQ(front.released, atFirstSight + 1);
+    EXPECT_EQ(back.released, atFirstSight + 1);
 
     gfx::ImageCanvas image(64, 64);
     image.beginFrame();
