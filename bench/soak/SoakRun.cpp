@@ -117,10 +117,15 @@ int main(int argc, char** argv)
     // The first hour is warm-up; the rest splits into halves at `middle`.
     const long middle = framesPerHour + (frames - framesPerHour) / 2;
     long earlyPeakKb = -1, latePeakKb = -1;
+    // The panel pictures the canvas keeps, at the sample and at their most
+    // over every frame drawn so far.
+    std::size_t picturesPeak = 0;
     for (long i = 1; i <= frames; ++i) {
         run.step();
-        if (i % drawEvery == 0)
+        if (i % drawEvery == 0) {
             frame.draw();
+            picturesPeak = std::max(picturesPeak, frame.picture.canvas.pictureBytes());
+        }
         if (i % framesPerSample == 0 || i == frames) {
             long kb = residentKb();
             if (firstHourKb < 0 && i >= framesPerHour)
@@ -133,10 +138,12 @@ int main(int argc, char** argv)
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::printf("{\"engine_hours\":%.3f,\"rss_kb\":%ld,\"heap_in_use_kb\":%ld,\"heap_free_kb\":%ld,"
                         "\"fonts\":%zu,\"layouts_cached\":%zu,\"stories\":%ld,\"layouts\":%ld,\"themes\":%ld,"
-                        "\"kinds_seen\":%zu,\"themes_seen\":%zu,\"wall_s\":%.0f}\n",
+                        "\"kinds_seen\":%zu,\"themes_seen\":%zu,\"pictures_kb\":%zu,\"pictures_peak_kb\":%zu,"
+                        "\"wall_s\":%.0f}\n",
                 static_cast<double>(i) / framesPerHour, kb, heap.inUseKb, heap.freeKb,
                 frame.picture.text.cachedFontCount(), frame.picture.text.cachedLayoutCount(), counter.stories,
-                counter.layouts, counter.themes, counter.kindsSeen.size(), counter.themesSeen.size(), wall);
+                counter.layouts, counter.themes, counter.kindsSeen.size(), counter.themesSeen.size(),
+                frame.picture.canvas.pictureBytes() / 1024, picturesPeak / 1024, wall);
             std::fflush(stdout);
         }
     }

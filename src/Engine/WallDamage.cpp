@@ -25,8 +25,12 @@ void WallDamage::release()
 
 void WallDamage::forgetPictures()
 {
-    for (auto& r : m_panels)
+    for (auto& r : m_panels) {
         r.kept = {};
+        r.worth = 0;
+        r.mayKeep = false;
+    }
+    m_rankedAt = 0;
 }
 
 void WallDamage::releaseOldPictures(gfx::Canvas& canvas)
@@ -70,6 +74,10 @@ bool WallDamage::settleRecording(Recording& r)
     if (changed)
         r.changedAt = m_frame;
     r.prefix = changed ? r.now.commonPrefix(r.last) : r.now.size();
+    // Smoothed over some sixteen frames: the ranking should follow what a
+    // panel does over seconds, not flicker with each frame.
+    const float spared = changed && !r.now.empty() ? float(r.prefix) / float(r.now.size()) : 0.0f;
+    r.worth += (spared - r.worth) / 16.0f;
     // A picture stays good while every frame repeats the calls it holds.
     for (Kept& k : r.kept)
         if (k.length > r.prefix)
@@ -134,11 +142,38 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
         closeRepaint(canvas, topInk, topBoxes);
     if (m_repaintWhole)
         m_repaint.clear();
-    choosePictures();
+    choosePictures(canvas);
     listRestores();
 }
 
-void WallDamage::choosePictures()
+void WallDamage::rankPictures(gfx::Canvas& canvas)
+{
+    // Putting a picture back copies all of its bytes, and a picture of a
+    // panel that seldom changes or redraws most of its calls anyway spares
+    // less than that costs, or nothing for the memory it holds.
+    constexpr float leastWorth = 0.2f;
+    m_rankedAt = m_frame;
+    m_ranking.clear();
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
+        m_panels[i].mayKeep = false;
+        if (m_isolated[i] && m_panels[i].worth >= leastWorth)
+            m_ranking.push_back(i);
+    }
+    std::stable_sort(m_ranking.begin(), m_ranking.end(),
+        [&](std::size_t a, std::size_t b) { return m_panels[a].worth > m_panels[b].worth; });
+    // The budget holds the worthiest; one too big for what is left does
+    // not stop a smaller one further down.
+    std::size_t room = canvas.pictureBudget();
+    for (std::size_t i : m_ranking) {
+        const std::size_t bytes = canvas.pictureSize(m_panels[i].area);
+        if (bytes == 0 || bytes > room)
+            continue;
+        room -= bytes;
+        m_panels[i].mayKeep = true;
+    }
+}
+
+void WallDamage::choosePictures(gfx::Canvas& canvas)
 {
     m_usePicture.assign(m_panelCount, noPicture);
     m_isolated.assign(m_panelCount, 0);
@@ -154,11 +189,24 @@ void WallDamage::choosePictures()
         for (std::size_t j = 0; j < m_panelCount && alone; ++j)
             alone = j == i || m_panels[j].area.isEmpty() || !m_panels[j].area.intersects(area);
         m_isolated[i] = alone;
-        if (!alone || !touches(i))
+    }
+    constexpr std::uint64_t rankEvery = 16;
+    if (m_rankedAt == 0 || m_frame >= m_rankedAt + rankEvery)
+        rankPictures(canvas);
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
+        Recording& r = m_panels[i];
+        if (!r.mayKeep) {
+            for (Kept& k : r.kept)
+                if (k.token == m_token)
+                    k.length = 0;
+            canvas.dropPicture(i);
             continue;
-        for (std::size_t k = 0; k < m_panels[i].kept.size(); ++k) {
-            const Kept& kept = m_panels[i].kept[k];
-            if (kept.length > 0 && kept.token == m_token && kept.wallKey == m_wallKey && kept.rect == area) {
+        }
+        if (!touches(i))
+            continue;
+        for (std::size_t k = 0; k < r.kept.size(); ++k) {
+            const Kept& kept = r.kept[k];
+            if (kept.length > 0 && kept.token == m_token && kept.wallKey == m_wallKey && kept.rect == r.area) {
                 m_usePicture[i] = static_cast<std::uint8_t>(k);
                 break;
             }
@@ -200,7 +248,7 @@ bool WallDamage::replayPanel(std::size_t i, gfx::Canvas& canvas)
     // The calls this frame shares with the last are likely to recur: keep
     // the pixels they leave, unless a picture already holds them.
     const std::size_t upTo = std::min(r.prefix, n);
-    if (m_token != 0 && i < m_isolated.size() && m_isolated[i] && upTo > from && list.inks(from, upTo)) {
+    if (m_token != 0 && r.mayKeep && i < m_isolated.size() && m_isolated[i] && upTo > from && list.inks(from, upTo)) {
         list.replay(canvas, from, upTo, false);
         from = upTo;
         Kept* slot = &r.kept[0];

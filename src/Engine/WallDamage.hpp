@@ -99,6 +99,11 @@ private:
         gfx::Rect lastArea; // where the previous list inked, on device pixels
         gfx::Rect area; // where this frame's list inks, and the last one if they differ
         std::size_t prefix = 0; // leading calls alike in this frame's list and the last
+        // The share of its calls a picture would have spared the panel, on
+        // an average recent frame: high for a panel that changes often
+        // after a long unchanged start.
+        float worth = 0;
+        bool mayKeep = false; // ranked among the pictures the canvas has room for
         // One per canvas: a double-buffered screen draws into two.
         std::array<Kept, 2> kept {};
     };
@@ -109,7 +114,8 @@ private:
         std::uint64_t frame = 0;
     };
     bool settleRecording(Recording& r);
-    void choosePictures();
+    void choosePictures(gfx::Canvas& canvas);
+    void rankPictures(gfx::Canvas& canvas);
     void listRestores();
     void forgetPictures();
     void releaseOldPictures(gfx::Canvas& canvas);
@@ -143,6 +149,8 @@ private:
     std::vector<gfx::Rect> m_restore;
     std::vector<std::uint8_t> m_usePicture; // per panel: which Kept, or noPicture
     std::vector<std::uint8_t> m_isolated; // per panel: no other panel's area meets its own
+    std::vector<std::size_t> m_ranking; // panels, worthiest first
+    std::uint64_t m_rankedAt = 0; // frame number; 0: to rank at the next frame
     std::uint64_t m_token = 0; // this frame's canvas
     std::uint64_t m_picturesPutBack = 0;
     FrameDamage m_changed;

@@ -99,6 +99,21 @@ public:
     // grows while its pictures change size, so a caller that moves on to
     // other rects (a new layout) lets the old ones go.
     virtual void releasePictures() { }
+    // Hands back one slot's storage: a caller that no longer keeps pictures
+    // there lets it go.
+    virtual void dropPicture(std::size_t slot) { (void)slot; }
+    // The bytes the kept pictures hold, storage not in use included. They
+    // never hold more than `pictureBudget()`: a picture that would take
+    // them past it is refused, so a caller that keeps many ranks them and
+    // asks for the ones worth their bytes.
+    virtual std::size_t pictureBytes() const { return 0; }
+    virtual std::size_t pictureBudget() const { return 0; }
+    // The bytes a picture of `r` takes.
+    virtual std::size_t pictureSize(const Rect& r) const
+    {
+        (void)r;
+        return 0;
+    }
 
     // Nonzero when the canvas keeps its pixels from one frame to the next:
     // equal tokens promise the pixels are those last drawn under that token,

@@ -53,6 +53,9 @@ struct DamageCase {
     bool preview;
     ThemeKind theme;
     const char* story;
+    // The share of the image the kept pictures may take; 0: as the canvas
+    // has it. A tight one leaves panels without the picture they would keep.
+    double pictureShare = 0;
 };
 
 class DamageTracking : public ::testing::TestWithParam<DamageCase> { };
@@ -67,6 +70,9 @@ TEST_P(DamageTracking, RepaintsExactlyWhatAWholeRepaintDraws)
     Wall whole(c.randomSeed, c.layoutSeed, c.width, c.height, c.scale, c.preview, c.theme, false);
     Wall damaged(c.randomSeed, c.layoutSeed, c.width, c.height, c.scale, c.preview, c.theme, true);
     ASSERT_TRUE(whole.picture.ok() && damaged.picture.ok());
+    gfx::CairoCanvas& canvas = damaged.picture.canvas;
+    if (c.pictureShare > 0)
+        canvas.setPictureBudget(static_cast<std::size_t>(c.pictureShare * double(damaged.size())));
     if (c.story) {
         ASSERT_TRUE(whole.engine.director().startStory(c.story));
         ASSERT_TRUE(damaged.engine.director().startStory(c.story));
@@ -81,6 +87,7 @@ TEST_P(DamageTracking, RepaintsExactlyWhatAWholeRepaintDraws)
         whole.frame();
         damaged.frame();
         ASSERT_EQ(std::memcmp(whole.bytes(), damaged.bytes(), whole.size()), 0) << c.name << ", frame " << i;
+        ASSERT_LE(canvas.pictureBytes(), canvas.pictureBudget()) << c.name << ", frame " << i;
         if (!damaged.engine.frameDamage().whole)
             ++partial;
     }
@@ -95,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Walls, DamageTracking,
     ::testing::Values(DamageCase { "story", 4, 92, 640, 360, 1, false, ThemeKind::lcars, "PowerOverload" },
         DamageCase { "preview", 4, 5, 725, 407, 1, true, ThemeKind::phosphor, "PowerOverload" },
         DamageCase { "scale2", 9, 61, 480, 270, 2, false, ThemeKind::neonFUI, "PowerOverload" },
-        DamageCase { "portraitAmbient", 3, 7, 360, 640, 1, false, ThemeKind::cyanHUD, nullptr }),
+        DamageCase { "portraitAmbient", 3, 7, 360, 640, 1, false, ThemeKind::cyanHUD, nullptr },
+        DamageCase { "tightBudget", 4, 92, 640, 360, 1, false, ThemeKind::lcars, "PowerOverload", 0.08 }),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DamageTrackingFrames, AWallThatDrawsTheSameTwiceReportsNothingChanged)

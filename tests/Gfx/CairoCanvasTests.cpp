@@ -343,6 +343,35 @@ TEST(CairoCanvas, PicturesGoBackOnlyWhereTheyWereKept)
     p.canvas.endCachedLayer();
 }
 
+// Kept pictures never hold more than the budget, half the image unless
+// told: one that would go past it is refused and its slot emptied, and a
+// slot dropped makes room again.
+TEST(CairoCanvas, PicturesStayWithinTheirBudget)
+{
+    PixelCanvas p(20, 10, 2); // 40x20 pixels
+    const Rect half { 0, 0, 10, 10 }, quarter { 0, 0, 10, 5 }, tenth { 10, 0, 2, 10 };
+    EXPECT_EQ(p.canvas.pictureSize(quarter), 20u * 10 * 4);
+    EXPECT_EQ(p.canvas.pictureBudget(), p.canvas.pictureSize(half));
+    EXPECT_FALSE(p.canvas.keepPicture(0, { 0, 0, 20, 10 }));
+    ASSERT_TRUE(p.canvas.keepPicture(0, half));
+    EXPECT_FALSE(p.canvas.keepPicture(1, tenth)) << "the budget is spent";
+    EXPECT_EQ(p.canvas.pictureBytes(), p.canvas.pictureBudget());
+
+    // Smaller now: the storage the bigger one took goes with it.
+    ASSERT_TRUE(p.canvas.keepPicture(0, quarter));
+    ASSERT_TRUE(p.canvas.keepPicture(1, tenth));
+    EXPECT_EQ(p.canvas.pictureBytes(), p.canvas.pictureSize(quarter) + p.canvas.pictureSize(tenth));
+    EXPECT_TRUE(p.canvas.putPictureBack(0, quarter));
+
+    EXPECT_FALSE(p.canvas.keepPicture(0, half)) << "the budget is spent";
+    EXPECT_FALSE(p.canvas.putPictureBack(0, quarter)) << "a refused slot holds nothing";
+    EXPECT_EQ(p.canvas.pictureBytes(), p.canvas.pictureSize(tenth));
+    p.canvas.dropPicture(1);
+    EXPECT_EQ(p.canvas.pictureBytes(), 0u);
+    EXPECT_FALSE(p.canvas.putPictureBack(1, tenth));
+    EXPECT_TRUE(p.canvas.keepPicture(0, half));
+}
+
 // Outlines along the edges of a large box are stroked band by band; the
 // pixels must be those of Cairo's one stroke, over a busy background, at
 // every scale the wall uses.

@@ -288,6 +288,7 @@ TEST(DrawList, APictureAndTheStateOfTheCallsBeforeItContinueExactly)
         reference.endFrame();
         for (std::size_t k = 0; k <= list.size(); ++k) {
             PixelCanvas resumed(100, 70, scale);
+            resumed.canvas.setPictureBudget(resumed.canvas.pictureSize({ 0, 0, 100, 70 })); // all of it
             list.replay(resumed.canvas, 0, k, false);
             ASSERT_TRUE(resumed.canvas.keepPicture(0, { 0, 0, 100, 70 }));
             // A fresh frame over other pixels, as the next frame starts.

@@ -45,6 +45,9 @@ CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
     , m_pixelsToken(newPixelsToken())
 {
     m_stack.reserve(32);
+    if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
+        m_pictures.setBudget(static_cast<std::size_t>(cairo_image_surface_get_stride(surface))
+            * static_cast<std::size_t>(cairo_image_surface_get_height(surface)) / 2);
 }
 
 CairoCanvas::~CairoCanvas() = default;
@@ -132,8 +135,11 @@ void CairoCanvas::beginFrame(double heightPoints, double scale)
         m_cr = m_targetCr.get();
         m_layerKey = 0;
     }
-    if (heightPoints != m_heightPoints || scale != m_scale)
+    if (heightPoints != m_heightPoints || scale != m_scale) {
         m_pixelsToken = newPixelsToken();
+        // Kept under the old geometry, they can never go back.
+        m_pictures.clear();
+    }
     m_heightPoints = heightPoints;
     m_scale = scale;
     // Drop whatever an unbalanced frame left behind.
@@ -195,6 +201,12 @@ bool CairoCanvas::putPictureBack(std::size_t slot, const Rect& r)
 }
 
 void CairoCanvas::releasePictures() { m_pictures.clear(); }
+
+std::size_t CairoCanvas::pictureSize(const Rect& r) const
+{
+    PixelPictures::Box box = frameBox(r);
+    return PixelPictures::bytesFor(box);
+}
 
 void CairoCanvas::save()
 {

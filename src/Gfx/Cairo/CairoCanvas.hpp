@@ -54,6 +54,13 @@ public:
     bool keepPicture(std::size_t slot, const Rect& r) override;
     bool putPictureBack(std::size_t slot, const Rect& r) override;
     void releasePictures() override;
+    void dropPicture(std::size_t slot) override { m_pictures.drop(slot); }
+    std::size_t pictureBytes() const override { return m_pictures.bytes(); }
+    std::size_t pictureBudget() const override { return m_pictures.budget(); }
+    std::size_t pictureSize(const Rect& r) const override;
+    // Half the image unless told: a picture kept of every panel would
+    // otherwise add up to a second copy of the screen.
+    void setPictureBudget(std::size_t bytes) { m_pictures.setBudget(bytes); }
     std::uint64_t pixelsToken() const override { return m_pixelsToken; }
     Rect pixelAligned(const Rect& r) override;
 

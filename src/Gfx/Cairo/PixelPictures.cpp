@@ -1,5 +1,6 @@
 #include "Gfx/Cairo/PixelPictures.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cstring>
 
@@ -23,13 +24,22 @@ bool PixelPictures::keep(cairo_surface_t* surface, std::size_t slot, const Box& 
         m_pictures.resize(slot + 1);
     Picture& p = m_pictures[slot];
     p.held = false;
-    if (!fits(surface, box))
+    const std::size_t others = m_bytes - p.pixels.capacity() * sizeof(std::uint32_t);
+    if (!fits(surface, box) || bytesFor(box) > m_budget - std::min(others, m_budget)) {
+        drop(slot);
         return false;
+    }
+    // Storage exactly the picture's size, so that what the budget has room
+    // for is what the pictures need, not what bigger ones once did.
+    const std::size_t row = static_cast<std::size_t>(box.width);
+    const std::size_t count = row * static_cast<std::size_t>(box.height);
+    if (p.pixels.capacity() != count)
+        std::vector<std::uint32_t>().swap(p.pixels);
+    p.pixels.resize(count);
+    m_bytes = others + p.pixels.capacity() * sizeof(std::uint32_t);
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const std::size_t row = static_cast<std::size_t>(box.width);
-    p.pixels.resize(row * static_cast<std::size_t>(box.height));
     for (int y = 0; y < box.height; ++y)
         std::memcpy(p.pixels.data() + row * static_cast<std::size_t>(y),
             data + static_cast<std::size_t>(box.y + y) * static_cast<std::size_t>(stride)
@@ -57,6 +67,27 @@ bool PixelPictures::putBack(cairo_surface_t* surface, std::size_t slot, const Bo
     return true;
 }
 
-void PixelPictures::clear() { std::vector<Picture>().swap(m_pictures); }
+std::size_t PixelPictures::bytesFor(const Box& box)
+{
+    if (box.width <= 0 || box.height <= 0)
+        return 0;
+    return static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height) * sizeof(std::uint32_t);
+}
+
+void PixelPictures::drop(std::size_t slot)
+{
+    if (slot >= m_pictures.size())
+        return;
+    Picture& p = m_pictures[slot];
+    m_bytes -= p.pixels.capacity() * sizeof(std::uint32_t);
+    std::vector<std::uint32_t>().swap(p.pixels);
+    p.held = false;
+}
+
+void PixelPictures::clear()
+{
+    std::vector<Picture>().swap(m_pictures);
+    m_bytes = 0;
+}
 
 } // namespace gfx

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -10,7 +11,8 @@ namespace gfx {
 
 // Copies of rectangles of an image surface's pixels, kept in numbered slots
 // and written back byte for byte. The pixels are copied as they are, so a
-// picture put back is exactly what was there when it was kept.
+// picture put back is exactly what was there when it was kept. All slots
+// together never hold more storage than the budget.
 class PixelPictures {
 public:
     // The box in device pixels, inside the surface.
@@ -20,12 +22,22 @@ public:
     };
 
     // Keeps the pixels of `surface` under `box` in `slot`; false when the
-    // surface is not a 4-byte image or the box is not inside it.
+    // surface is not a 4-byte image, the box is not inside it or the
+    // picture would take the storage past the budget. A slot refused or
+    // emptied holds nothing, its storage handed back.
     bool keep(cairo_surface_t* surface, std::size_t slot, const Box& box);
     // Writes slot `slot` back, only if it holds a picture of exactly `box`.
     bool putBack(cairo_surface_t* surface, std::size_t slot, const Box& box) const;
     // Hands the storage back.
     void clear();
+    // Hands one slot's storage back.
+    void drop(std::size_t slot);
+    // The storage held, in use or not.
+    std::size_t bytes() const { return m_bytes; }
+    std::size_t budget() const { return m_budget; }
+    // Pictures already kept stay until their slots are next used.
+    void setBudget(std::size_t bytes) { m_budget = bytes; }
+    static std::size_t bytesFor(const Box& box);
 
 private:
     struct Picture {
@@ -36,6 +48,8 @@ private:
     static bool fits(cairo_surface_t* surface, const Box& box);
 
     std::vector<Picture> m_pictures;
+    std::size_t m_bytes = 0;
+    std::size_t m_budget = std::numeric_limits<std::size_t>::max();
 };
 
 } // namespace gfx
