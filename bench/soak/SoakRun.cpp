@@ -28,14 +28,18 @@ using namespace glimmer;
 
 namespace {
 
-long residentKb()
+// `field` of /proc/self/status: VmRSS now, VmHWM the highest so far.
+long statusKb(const char* field)
 {
     std::ifstream status("/proc/self/status");
+    const std::string name = std::string(field) + ":";
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(name, 0) == 0)
+            return std::strtol(line.c_str() + name.size(), nullptr, 10);
     return -1;
 }
+
+long residentKb() { return statusKb("VmRSS"); }
 
 // Bytes the program holds on the heap, and bytes freed but still mapped:
 // growth in the first is a cache or a leak, in the second fragmentation.
@@ -136,11 +140,12 @@ int main(int argc, char** argv)
             }
             HeapFigures heap = HeapFigures::now();
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            std::printf("{\"engine_hours\":%.3f,\"rss_kb\":%ld,\"heap_in_use_kb\":%ld,\"heap_free_kb\":%ld,"
-                        "\"fonts\":%zu,\"layouts_cached\":%zu,\"stories\":%ld,\"layouts\":%ld,\"themes\":%ld,"
-                        "\"kinds_seen\":%zu,\"themes_seen\":%zu,\"pictures_kb\":%zu,\"pictures_peak_kb\":%zu,"
-                        "\"wall_s\":%.0f}\n",
-                static_cast<double>(i) / framesPerHour, kb, heap.inUseKb, heap.freeKb,
+            std::printf(
+                "{\"engine_hours\":%.3f,\"rss_kb\":%ld,\"rss_peak_kb\":%ld,\"heap_in_use_kb\":%ld,\"heap_free_kb\":%ld,"
+                "\"fonts\":%zu,\"layouts_cached\":%zu,\"stories\":%ld,\"layouts\":%ld,\"themes\":%ld,"
+                "\"kinds_seen\":%zu,\"themes_seen\":%zu,\"pictures_kb\":%zu,\"pictures_peak_kb\":%zu,"
+                "\"wall_s\":%.0f}\n",
+                static_cast<double>(i) / framesPerHour, kb, statusKb("VmHWM"), heap.inUseKb, heap.freeKb,
                 frame.picture.text.cachedFontCount(), frame.picture.text.cachedLayoutCount(), counter.stories,
                 counter.layouts, counter.themes, counter.kindsSeen.size(), counter.themesSeen.size(),
                 frame.picture.canvas.pictureBytes() / 1024, picturesPeak / 1024, wall);

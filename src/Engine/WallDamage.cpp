@@ -74,10 +74,6 @@ bool WallDamage::settleRecording(Recording& r)
     if (changed)
         r.changedAt = m_frame;
     r.prefix = changed ? r.now.commonPrefix(r.last) : r.now.size();
-    // Smoothed over some sixteen frames: the ranking should follow what a
-    // panel does over seconds, not flicker with each frame.
-    const float spared = changed && !r.now.empty() ? float(r.prefix) / float(r.now.size()) : 0.0f;
-    r.worth += (spared - r.worth) / 16.0f;
     // A picture stays good while every frame repeats the calls it holds.
     for (Kept& k : r.kept)
         if (k.length > r.prefix)
@@ -189,6 +185,16 @@ void WallDamage::choosePictures(gfx::Canvas& canvas)
         for (std::size_t j = 0; j < m_panelCount && alone; ++j)
             alone = j == i || m_panels[j].area.isEmpty() || !m_panels[j].area.intersects(area);
         m_isolated[i] = alone;
+    }
+    // What a picture would have spared each panel this frame: the calls it
+    // repeats, when it is played again at all (changed, or under something
+    // that did). Smoothed over some sixteen frames, so the ranking follows
+    // what a panel does over seconds rather than flickering.
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
+        Recording& r = m_panels[i];
+        const std::size_t n = r.last.size();
+        const float spared = touches(i) && n > 0 ? float(std::min(r.prefix, n)) / float(n) : 0.0f;
+        r.worth += (spared - r.worth) / 16.0f;
     }
     constexpr std::uint64_t rankEvery = 16;
     if (m_rankedAt == 0 || m_frame >= m_rankedAt + rankEvery)

@@ -357,7 +357,8 @@ TEST(CairoCanvas, PicturesStayWithinTheirBudget)
     EXPECT_FALSE(p.canvas.keepPicture(1, tenth)) << "the budget is spent";
     EXPECT_EQ(p.canvas.pictureBytes(), p.canvas.pictureBudget());
 
-    // Smaller now: the storage the bigger one took goes with it.
+    // Smaller now: the storage the bigger one took may stay, but not at the
+    // cost of a picture the budget has room for.
     ASSERT_TRUE(p.canvas.keepPicture(0, quarter));
     ASSERT_TRUE(p.canvas.keepPicture(1, tenth));
     EXPECT_EQ(p.canvas.pictureBytes(), p.canvas.pictureSize(quarter) + p.canvas.pictureSize(tenth));

@@ -204,8 +204,8 @@ void CairoCanvas::releasePictures() { m_pictures.clear(); }
 
 std::size_t CairoCanvas::pictureSize(const Rect& r) const
 {
-    PixelPictures::Box box = frameBox(r);
-    return PixelPictures::bytesFor(box);
+    // Nothing for a rect the image cannot hold: no picture can be kept of it.
+    return PixelPictures::fits(m_target, frameBox(r)) ? PixelPictures::bytesFor(frameBox(r)) : 0;
 }
 
 void CairoCanvas::save()

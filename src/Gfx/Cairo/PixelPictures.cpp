@@ -24,16 +24,20 @@ bool PixelPictures::keep(cairo_surface_t* surface, std::size_t slot, const Box& 
         m_pictures.resize(slot + 1);
     Picture& p = m_pictures[slot];
     p.held = false;
-    const std::size_t others = m_bytes - p.pixels.capacity() * sizeof(std::uint32_t);
-    if (!fits(surface, box) || bytesFor(box) > m_budget - std::min(others, m_budget)) {
+    std::size_t others = m_bytes - p.pixels.capacity() * sizeof(std::uint32_t);
+    const bool fitsImage = fits(surface, box);
+    if (fitsImage && bytesFor(box) > m_budget - std::min(others, m_budget))
+        others = trimSpare(slot);
+    if (!fitsImage || bytesFor(box) > m_budget - std::min(others, m_budget)) {
         drop(slot);
         return false;
     }
-    // Storage exactly the picture's size, so that what the budget has room
-    // for is what the pictures need, not what bigger ones once did.
+    // A panel's area comes and goes by a row with its ink, and fresh
+    // storage for a big picture costs more than its copy: what a slot grew
+    // to stays while the budget has room for it.
     const std::size_t row = static_cast<std::size_t>(box.width);
     const std::size_t count = row * static_cast<std::size_t>(box.height);
-    if (p.pixels.capacity() != count)
+    if (p.pixels.capacity() < count || others + p.pixels.capacity() * sizeof(std::uint32_t) > m_budget)
         std::vector<std::uint32_t>().swap(p.pixels);
     p.pixels.resize(count);
     m_bytes = others + p.pixels.capacity() * sizeof(std::uint32_t);
@@ -72,6 +76,21 @@ std::size_t PixelPictures::bytesFor(const Box& box)
     if (box.width <= 0 || box.height <= 0)
         return 0;
     return static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height) * sizeof(std::uint32_t);
+}
+
+std::size_t PixelPictures::trimSpare(std::size_t except)
+{
+    std::size_t others = 0;
+    for (std::size_t i = 0; i < m_pictures.size(); ++i) {
+        std::vector<std::uint32_t>& pixels = m_pictures[i].pixels;
+        if (i == except)
+            continue;
+        if (pixels.capacity() > pixels.size())
+            pixels.shrink_to_fit();
+        others += pixels.capacity() * sizeof(std::uint32_t);
+    }
+    m_bytes = others + m_pictures[except].pixels.capacity() * sizeof(std::uint32_t);
+    return others;
 }
 
 void PixelPictures::drop(std::size_t slot)

@@ -38,6 +38,8 @@ public:
     // Pictures already kept stay until their slots are next used.
     void setBudget(std::size_t bytes) { m_budget = bytes; }
     static std::size_t bytesFor(const Box& box);
+    // Whether `surface` is a 4-byte image that holds `box`.
+    static bool fits(cairo_surface_t* surface, const Box& box);
 
 private:
     struct Picture {
@@ -45,7 +47,8 @@ private:
         bool held = false;
         std::vector<std::uint32_t> pixels;
     };
-    static bool fits(cairo_surface_t* surface, const Box& box);
+    // Fits every slot but `except` to its picture; what they hold after.
+    std::size_t trimSpare(std::size_t except);
 
     std::vector<Picture> m_pictures;
     std::size_t m_bytes = 0;
