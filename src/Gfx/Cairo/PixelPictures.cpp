@@ -3,8 +3,43 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cstring>
+#include <sys/mman.h>
+#include <utility>
 
 namespace gfx {
+
+PixelPictures::Pages::Pages(std::size_t pixels)
+{
+    if (pixels == 0)
+        return;
+    void* p = mmap(nullptr, pixels * sizeof(std::uint32_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return;
+    m_data = static_cast<std::uint32_t*>(p);
+    m_capacity = pixels;
+}
+
+PixelPictures::Pages::Pages(Pages&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_capacity(std::exchange(other.m_capacity, 0))
+{
+}
+
+PixelPictures::Pages& PixelPictures::Pages::operator=(Pages&& other) noexcept
+{
+    if (this != &other) {
+        Pages gone(std::move(*this));
+        m_data = std::exchange(other.m_data, nullptr);
+        m_capacity = std::exchange(other.m_capacity, 0);
+    }
+    return *this;
+}
+
+PixelPictures::Pages::~Pages()
+{
+    if (m_data)
+        munmap(m_data, bytes());
+}
 
 bool PixelPictures::fits(cairo_surface_t* surface, const Box& box)
 {
@@ -24,7 +59,7 @@ bool PixelPictures::keep(cairo_surface_t* surface, std::size_t slot, const Box& 
         m_pictures.resize(slot + 1);
     Picture& p = m_pictures[slot];
     p.held = false;
-    std::size_t others = m_bytes - p.pixels.capacity() * sizeof(std::uint32_t);
+    std::size_t others = m_bytes - p.pixels.bytes();
     const bool fitsImage = fits(surface, box);
     if (fitsImage && bytesFor(box) > m_budget - std::min(others, m_budget))
         others = trimSpare(slot);
@@ -37,10 +72,16 @@ bool PixelPictures::keep(cairo_surface_t* surface, std::size_t slot, const Box& 
     // to stays while the budget has room for it.
     const std::size_t row = static_cast<std::size_t>(box.width);
     const std::size_t count = row * static_cast<std::size_t>(box.height);
-    if (p.pixels.capacity() < count || others + p.pixels.capacity() * sizeof(std::uint32_t) > m_budget)
-        std::vector<std::uint32_t>().swap(p.pixels);
-    p.pixels.resize(count);
-    m_bytes = others + p.pixels.capacity() * sizeof(std::uint32_t);
+    if (p.pixels.capacity() < count || others + p.pixels.bytes() > m_budget) {
+        p.pixels = Pages();
+        p.pixels = Pages(count);
+    }
+    m_bytes = others + p.pixels.bytes();
+    if (p.pixels.capacity() < count) {
+        drop(slot);
+        return false;
+    }
+    p.count = count;
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -82,14 +123,21 @@ std::size_t PixelPictures::trimSpare(std::size_t except)
 {
     std::size_t others = 0;
     for (std::size_t i = 0; i < m_pictures.size(); ++i) {
-        std::vector<std::uint32_t>& pixels = m_pictures[i].pixels;
+        Picture& p = m_pictures[i];
         if (i == except)
             continue;
-        if (pixels.capacity() > pixels.size())
-            pixels.shrink_to_fit();
-        others += pixels.capacity() * sizeof(std::uint32_t);
+        if (!p.held) {
+            p.pixels = Pages();
+        } else if (p.pixels.capacity() > p.count) {
+            Pages fitted(p.count);
+            if (fitted.capacity() == p.count) {
+                std::memcpy(fitted.data(), p.pixels.data(), p.count * sizeof(std::uint32_t));
+                p.pixels = std::move(fitted);
+            }
+        }
+        others += p.pixels.bytes();
     }
-    m_bytes = others + m_pictures[except].pixels.capacity() * sizeof(std::uint32_t);
+    m_bytes = others + m_pictures[except].pixels.bytes();
     return others;
 }
 
@@ -98,8 +146,9 @@ void PixelPictures::drop(std::size_t slot)
     if (slot >= m_pictures.size())
         return;
     Picture& p = m_pictures[slot];
-    m_bytes -= p.pixels.capacity() * sizeof(std::uint32_t);
-    std::vector<std::uint32_t>().swap(p.pixels);
+    m_bytes -= p.pixels.bytes();
+    p.pixels = Pages();
+    p.count = 0;
     p.held = false;
 }
 

@@ -42,10 +42,33 @@ public:
     static bool fits(cairo_surface_t* surface, const Box& box);
 
 private:
+    // Pixels in pages of their own rather than on the heap. The heap is
+    // kept warm between frames and trimmed only at a new layout, so a
+    // picture let go there would leave a hole the size of a panel; these go
+    // back to the system at once.
+    class Pages {
+    public:
+        Pages() = default;
+        // Empty when the system has none to give.
+        explicit Pages(std::size_t pixels);
+        Pages(Pages&& other) noexcept;
+        Pages& operator=(Pages&& other) noexcept;
+        Pages(const Pages&) = delete;
+        Pages& operator=(const Pages&) = delete;
+        ~Pages();
+        std::uint32_t* data() const { return m_data; }
+        std::size_t capacity() const { return m_capacity; } // pixels
+        std::size_t bytes() const { return m_capacity * sizeof(std::uint32_t); }
+
+    private:
+        std::uint32_t* m_data = nullptr;
+        std::size_t m_capacity = 0;
+    };
     struct Picture {
         Box box;
         bool held = false;
-        std::vector<std::uint32_t> pixels;
+        std::size_t count = 0; // pixels in use
+        Pages pixels;
     };
     // Fits every slot but `except` to its picture; what they hold after.
     std::size_t trimSpare(std::size_t except);
