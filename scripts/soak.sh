@@ -6,7 +6,8 @@
 # allows, so 8 engine hours take well under 8 hours of wall time; drawing one
 # frame in 30 (--draw-every 30) still draws every layout, story and theme and
 # brings 8 engine hours down to about ten minutes. Each sample also gives the
-# heap in use, its free space and the text caches' sizes.
+# highest resident memory so far, the heap in use, its free space, the text
+# caches' sizes and the bytes the kept panel pictures hold (now and at most).
 #   scripts/soak.sh [HOURS] [extra options: --size WxH --scale N --random-seed N
 #                    --draw-every N --sample-minutes M]
 set -euo pipefail

@@ -1,8 +1,9 @@
 // Hours of engine time headless, drawn as the saver draws them, with the
 // stories, re-layouts and theme switches that come with them; prints the
-// resident memory, the C library's heap figures and the text caches' sizes
+// resident memory (now and the highest so far), the C library's heap
+// figures, the text caches' sizes and the bytes of the kept panel pictures
 // at every sample (an engine hour unless told), so growth shows, and whether
-// it is the heap, its free space or a cache that grows. What is live rises
+// it is the heap, its free space, a cache or the pictures that grow. What is live rises
 // and falls with the layout on screen, so the verdict compares peaks: the
 // highest sample of the later half of the run against the highest of the
 // earlier half, after the first hour's warm-up. Run by scripts/soak.sh.
