@@ -122,6 +122,10 @@ int main(int argc, char** argv)
     // The first hour is warm-up; the rest splits into halves at `middle`.
     const long middle = framesPerHour + (frames - framesPerHour) / 2;
     long earlyPeakKb = -1, latePeakKb = -1;
+    // The highest resident memory of any moment by the middle of the run,
+    // not only of the samples, to set against the run's: a wall holds more
+    // between samples, while a layout's pictures are kept.
+    long highestAtMiddleKb = -1;
     // The panel pictures the canvas keeps, at the sample and at their most
     // over every frame drawn so far.
     std::size_t picturesPeak = 0;
@@ -138,6 +142,8 @@ int main(int argc, char** argv)
             if (i >= framesPerHour) {
                 long& peak = i <= middle ? earlyPeakKb : latePeakKb;
                 peak = std::max(peak, kb);
+                if (i <= middle)
+                    highestAtMiddleKb = statusKb("VmHWM");
             }
             HeapFigures heap = HeapFigures::now();
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -162,8 +168,10 @@ int main(int argc, char** argv)
         latePeakKb = endKb;
     }
     long growthKb = latePeakKb - earlyPeakKb;
+    const long highestKb = statusKb("VmHWM");
     std::printf("{\"rss_after_first_hour_kb\":%ld,\"rss_end_kb\":%ld,\"early_peak_kb\":%ld,\"late_peak_kb\":%ld,"
-                "\"growth_kb\":%ld,\"within_1mb\":%s}\n",
-        firstHourKb, endKb, earlyPeakKb, latePeakKb, growthKb, growthKb <= 1024 ? "true" : "false");
+                "\"growth_kb\":%ld,\"within_1mb\":%s,\"rss_peak_at_middle_kb\":%ld,\"rss_peak_kb\":%ld}\n",
+        firstHourKb, endKb, earlyPeakKb, latePeakKb, growthKb, growthKb <= 1024 ? "true" : "false", highestAtMiddleKb,
+        highestKb);
     return growthKb <= 1024 ? 0 : 1;
 }

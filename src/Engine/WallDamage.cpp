@@ -31,6 +31,7 @@ void WallDamage::forgetPictures()
         r.mayKeep = false;
     }
     m_rankedAt = 0;
+    m_framesRanked = 0;
 }
 
 void WallDamage::releaseOldPictures(gfx::Canvas& canvas)
@@ -189,15 +190,18 @@ void WallDamage::choosePictures(gfx::Canvas& canvas)
     // What a picture would have spared each panel this frame: the calls it
     // repeats, when it is played again at all (changed, or under something
     // that did). Smoothed over some sixteen frames, so the ranking follows
-    // what a panel does over seconds rather than flickering.
+    // what a panel does over seconds rather than flickering; a new layout
+    // starts from the mean of its first frames, ranked at each of them, so
+    // its panels need not wait for their pictures.
+    constexpr std::uint64_t smoothing = 16;
+    m_framesRanked = std::min(m_framesRanked + 1, smoothing);
     for (std::size_t i = 0; i < m_panelCount; ++i) {
         Recording& r = m_panels[i];
         const std::size_t n = r.last.size();
         const float spared = touches(i) && n > 0 ? float(std::min(r.prefix, n)) / float(n) : 0.0f;
-        r.worth += (spared - r.worth) / 16.0f;
+        r.worth += (spared - r.worth) / float(m_framesRanked);
     }
-    constexpr std::uint64_t rankEvery = 16;
-    if (m_rankedAt == 0 || m_frame >= m_rankedAt + rankEvery)
+    if (m_framesRanked < smoothing || m_frame >= m_rankedAt + smoothing)
         rankPictures(canvas);
     for (std::size_t i = 0; i < m_panelCount; ++i) {
         Recording& r = m_panels[i];

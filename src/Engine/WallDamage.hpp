@@ -150,7 +150,8 @@ private:
     std::vector<std::uint8_t> m_usePicture; // per panel: which Kept, or noPicture
     std::vector<std::uint8_t> m_isolated; // per panel: no other panel's area meets its own
     std::vector<std::size_t> m_ranking; // panels, worthiest first
-    std::uint64_t m_rankedAt = 0; // frame number; 0: to rank at the next frame
+    std::uint64_t m_rankedAt = 0; // frame number
+    std::uint64_t m_framesRanked = 0; // since the pictures were last forgotten, up to the smoothing
     std::uint64_t m_token = 0; // this frame's canvas
     std::uint64_t m_picturesPutBack = 0;
     FrameDamage m_changed;
