@@ -105,6 +105,10 @@ public:
     // so a caller may repaint only what changed. A canvas that loses them
     // (new size, new scale, new target) takes a new token.
     virtual std::uint64_t pixelsToken() const { return 0; }
+    // True when the canvas keeps 8 bits a channel and blends every colour
+    // as its `Color::pixelKey`, so colours with the same key draw the same
+    // pixels and a recording may count them alike.
+    virtual bool blendsPixelKeys() const { return false; }
     // The smallest rect covering `r` whose edges lie on device pixels.
     virtual Rect pixelAligned(const Rect& r) { return r; }
 

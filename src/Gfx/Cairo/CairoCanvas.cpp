@@ -35,6 +35,16 @@ namespace {
         static std::atomic<std::uint64_t> next { 1 };
         return next++;
     }
+
+    // Cairo turns a source colour into 16-bit premultiplied components and,
+    // on these formats, blends only their top 8 bits, as `Color::pixelKey`.
+    bool eightBitImage(cairo_surface_t* s)
+    {
+        if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+            return false;
+        cairo_format_t f = cairo_image_surface_get_format(s);
+        return f == CAIRO_FORMAT_ARGB32 || f == CAIRO_FORMAT_RGB24;
+    }
 }
 
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
@@ -43,6 +53,7 @@ CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
     , m_target(surface)
     , m_text(text)
     , m_pixelsToken(newPixelsToken())
+    , m_eightBitTarget(eightBitImage(surface))
 {
     m_stack.reserve(32);
 }

@@ -55,6 +55,7 @@ public:
     bool putPictureBack(std::size_t slot, const Rect& r) override;
     void releasePictures() override;
     std::uint64_t pixelsToken() const override { return m_pixelsToken; }
+    bool blendsPixelKeys() const override { return m_eightBitTarget; }
     Rect pixelAligned(const Rect& r) override;
 
     cairo_t* context() const { return m_cr; }
@@ -96,6 +97,7 @@ private:
     std::size_t m_layerDepth = 0;
     // A new one for each canvas and each change of frame geometry.
     std::uint64_t m_pixelsToken;
+    bool m_eightBitTarget;
     State m_state;
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
