@@ -111,6 +111,9 @@ public:
     virtual bool blendsPixelKeys() const { return false; }
     // The smallest rect covering `r` whose edges lie on device pixels.
     virtual Rect pixelAligned(const Rect& r) { return r; }
+    // `r` with each edge moved to the device pixel edge nearest to it; may
+    // come out empty where `r` is under a pixel across.
+    virtual Rect pixelSnapped(const Rect& r) { return r; }
 
     // One line's width and height.
     virtual Size measureText(std::string_view text, const Font& font) = 0;

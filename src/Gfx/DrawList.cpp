@@ -381,6 +381,11 @@ Size DrawList::measureText(std::string_view text, const Font& font)
     return m_measurer ? m_measurer->measureText(text, font) : Size {};
 }
 
+Rect DrawList::pixelSnapped(const Rect& r)
+{
+    return m_measurer && m_ink.transform == AffineTransform {} ? m_measurer->pixelSnapped(r) : r;
+}
+
 FontMetrics DrawList::metrics(const Font& font) { return m_measurer ? m_measurer->metrics(font) : FontMetrics {}; }
 
 bool DrawList::sameColour(Color a, Color b, bool byKey)

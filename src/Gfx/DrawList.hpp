@@ -62,6 +62,9 @@ public:
     void drawText(std::string_view text, const Rect& in, const Font& font, Color color,
         TextAlign align = TextAlign::left) override;
     void drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color) override;
+    // Asks the measurer, whose transform is the frame's, while the list's
+    // own transform is the identity; else leaves `r` as it is.
+    Rect pixelSnapped(const Rect& r) override;
     Size measureText(std::string_view text, const Font& font) override;
     FontMetrics metrics(const Font& font) override;
 

@@ -179,6 +179,17 @@ Rect CairoCanvas::pixelAligned(const Rect& r)
     return Rect { std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top) };
 }
 
+Rect CairoCanvas::pixelSnapped(const Rect& r)
+{
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(m_cr, &x0, &y0);
+    cairo_user_to_device(m_cr, &x1, &y1);
+    x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+    cairo_device_to_user(m_cr, &x0, &y0);
+    cairo_device_to_user(m_cr, &x1, &y1);
+    return Rect { std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0) };
+}
+
 PixelPictures::Box CairoCanvas::frameBox(const Rect& r) const
 {
     // The frame's own transform (beginFrame), not the current one. The

@@ -57,6 +57,7 @@ public:
     std::uint64_t pixelsToken() const override { return m_pixelsToken; }
     bool blendsPixelKeys() const override { return m_eightBitTarget; }
     Rect pixelAligned(const Rect& r) override;
+    Rect pixelSnapped(const Rect& r) override;
 
     cairo_t* context() const { return m_cr; }
     const CellFill& cellFill() const { return m_cellFill; }
