@@ -6,8 +6,23 @@
 #include <sys/mman.h>
 #include <sys/shm.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace glimmer {
+
+namespace {
+
+    void touchPages(const char* address, std::size_t bytes)
+    {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        char sum = 0;
+        for (std::size_t at = 0; at < bytes; at += page)
+            sum = static_cast<char>(sum + __atomic_load_n(address + at, __ATOMIC_RELAXED));
+        // Keeps the loads from being dropped as unused.
+        __asm__ volatile("" : : "r"(sum));
+    }
+
+} // namespace
 
 ShmSegment::ShmSegment() { m_info.shmid = -1; }
 
@@ -36,20 +51,25 @@ bool ShmSegment::map(std::size_t bytes)
     }
     m_info.shmaddr = static_cast<char*>(address);
     m_mapped = true;
+    // Pixels move in once every page is in place. On a thread of its own,
+    // faulting them in runs beside the frames drawn meanwhile: one call does
+    // the kernel's part (half the cost of taking the pages one by one; shared
+    // memory gets no huge pages), and a read of each page through our own
+    // mapping does the rest, which a virtual machine that shadows page tables
+    // charges again at the first touch (70 ms for a 4K screen). Kernels
+    // without the advice fault the pages in on those reads.
+    auto prefault = [this, address, bytes] {
 #if defined(MADV_POPULATE_WRITE)
-    // The first frame writes every byte. Faulting the pages in with one call
-    // costs half of taking them one by one (65 ms instead of 130 for a 4K
-    // screen on a virtual machine; shared memory gets no huge pages), and on
-    // a thread of its own it runs while the first frame is laid out and
-    // drawn. Older kernels refuse the advice, and the pages fault in as they
-    // are drawn.
-    auto prefault = [address, bytes] { madvise(address, bytes, MADV_POPULATE_WRITE); };
+        madvise(address, bytes, MADV_POPULATE_WRITE);
+#endif
+        touchPages(static_cast<const char*>(address), bytes);
+        m_prefaulted.store(true, std::memory_order_release);
+    };
     try {
         m_prefault = std::thread(prefault);
     } catch (const std::system_error&) {
         prefault();
     }
-#endif
     return true;
 }
 

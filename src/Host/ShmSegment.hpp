@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
+#include <atomic>
 #include <cstddef>
 #include <thread>
 
@@ -28,13 +29,16 @@ public:
     XShmSegmentInfo* info() { return &m_info; }
     char* address() const { return m_mapped ? m_info.shmaddr : nullptr; }
     bool attached() const { return m_display != nullptr; }
+    // Every page has been touched through our mapping.
+    bool prefaulted() const { return m_prefaulted.load(std::memory_order_acquire); }
     ShmSeg id() const { return m_info.shmseg; }
 
 private:
     void markForRemoval();
 
     XShmSegmentInfo m_info {};
-    std::thread m_prefault; // faults the pages in while the first frame is laid out
+    std::thread m_prefault; // faults the pages in while frames go on being drawn
+    std::atomic<bool> m_prefaulted { false };
     bool m_mapped = false;
     bool m_marked = false;
     Display* m_display = nullptr; // while the server holds the segment

@@ -19,6 +19,7 @@ namespace {
 
     constexpr int ownWindowWidth = 1280; // pixels
     constexpr int ownWindowHeight = 720;
+    constexpr std::size_t primeBytesPerFrame = std::size_t { 2 } << 20;
 
     std::string hexId(unsigned long id)
     {
@@ -152,6 +153,7 @@ bool X11Host::resize(int width, int height)
     m_image.reset();
     m_putPending = false;
     m_putWhole = true;
+    m_shown = false;
     m_width = width;
     m_height = height;
 
@@ -168,6 +170,21 @@ bool X11Host::resize(int width, int height)
     // The view notices the new bounds on its next accepted frame and lays
     // the wall out again.
     m_view->setBounds({ 0, 0, width / m_scale, height / m_scale });
+    return true;
+}
+
+bool X11Host::moveIntoSegment()
+{
+    m_surface->flush();
+    m_image->moveIntoSegment();
+    auto surface = std::make_unique<gfx::ImageSurface>(
+        m_image->data(), m_image->width(), m_image->height(), m_image->stride(), m_depth == 24);
+    if (!surface->ok())
+        return m_run.fail("cannot draw into the shared image");
+    // The pixels came along, so the canvas keeps what it knows of them.
+    m_canvas->retarget(surface->surface());
+    m_surface = std::move(surface);
+    m_image->dropOwnPixels();
     return true;
 }
 
@@ -230,6 +247,8 @@ void X11Host::frame()
     // drawing over it would tear; this tick only advances the wall.
     if (!m_view->needsDisplay() || m_putPending)
         return;
+    if (!m_image->usesShm() && m_image->segmentReady() && !moveIntoSegment())
+        return;
     m_canvas->beginFrame(m_view->bounds().height, m_scale);
     m_view->draw(*m_canvas);
     if (m_options.fps)
@@ -237,6 +256,12 @@ void X11Host::frame()
     m_canvas->endFrame();
     m_surface->flush();
     present();
+    // After each frame from the second on (the first is on screen by then),
+    // the server reads a share of the shared image, until all of it can go
+    // that way: 16 frames at 4K.
+    if (m_shown && !m_image->usesShm() && m_image->startSharing())
+        m_image->primeServer(m_window, primeBytesPerFrame);
+    m_shown = true;
     XFlush(m_display.get());
     m_view->clearNeedsDisplay();
     m_heapTrim.afterFrame(m_view->engine().layoutSeed());

@@ -46,6 +46,8 @@ private:
     void frame();
     // Sends what the frame changed, or all of it when the window needs it.
     void present();
+    // Draws into the shared image from now on; false, reported, on failure.
+    bool moveIntoSegment();
 
     Options m_options;
     HostRun m_run;
@@ -70,6 +72,7 @@ private:
     double m_scale = 1; // pixels per point
     bool m_putPending = false;
     bool m_putWhole = true; // the window does not show the image yet
+    bool m_shown = false; // a frame of this image has been sent
 
     std::unique_ptr<ShmImage> m_image;
     std::unique_ptr<gfx::ImageSurface> m_surface;

@@ -274,6 +274,41 @@ TEST(CairoCanvas, CachedLayerMatchesDirectDrawing)
     layered.canvas.endCachedLayer();
 }
 
+// A canvas moved onto a copy of its image goes on as if nothing happened:
+// its cached layer still paints, and drawing lands in the copy only.
+TEST(CairoCanvas, RetargetedOntoACopyKeepsItsLayerAndDrawsThere)
+{
+    PixelCanvas p(40, 20, 2);
+    auto frame = [&](int n) {
+        p.canvas.beginFrame(20, 2);
+        bool drawn = p.canvas.beginCachedLayer(5, { 0, 0, 40, 20 });
+        if (drawn) {
+            p.canvas.setFillColor(Color::rgb(0, 0, 1));
+            p.canvas.fillRect({ 0, 0, 40, 20 });
+            p.canvas.endCachedLayer();
+        }
+        p.canvas.setFillColor(Color::rgb(1, 0, 0));
+        p.canvas.fillRect({ 10.0 * n, 0, 10, 10 });
+        return drawn;
+    };
+    EXPECT_TRUE(frame(0));
+    p.image.flush();
+    ImageSurface copy(80, 40, true);
+    ASSERT_TRUE(copy.ok());
+    ASSERT_EQ(copy.stride(), p.image.stride());
+    std::memcpy(cairo_image_surface_get_data(copy.surface()), cairo_image_surface_get_data(p.image.surface()),
+        static_cast<std::size_t>(copy.stride()) * 40);
+    cairo_surface_mark_dirty(copy.surface());
+
+    p.canvas.retarget(copy.surface());
+    EXPECT_FALSE(frame(1)) << "the layer was drawn again";
+    copy.flush();
+    EXPECT_EQ(copy.pixel(5, 35) & 0xFFFFFFu, 0x0000FFu) << "the layer painted over the first frame's square";
+    EXPECT_EQ(copy.pixel(25, 35) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(p.at(5, 35), 0xFF0000u) << "the old image changed";
+    EXPECT_EQ(p.at(25, 35), 0x0000FFu);
+}
+
 // Many-segment thin strokes take the distance-coverage route; they must land
 // where Cairo's exact stroker puts them, with about the same ink.
 TEST(CairoCanvas, ThinTracesMatchTheExactStroker)

@@ -134,6 +134,18 @@ void CairoCanvas::paintLayer()
     cairo_restore(m_cr);
 }
 
+void CairoCanvas::retarget(cairo_surface_t* surface)
+{
+    // A layer left open is incomplete.
+    if (layerOpen())
+        m_layerKey = 0;
+    // The new context starts with nothing saved.
+    m_stack.clear();
+    m_targetCr.reset(cairo_create(surface));
+    m_cr = m_targetCr.get();
+    m_target = surface;
+}
+
 void CairoCanvas::beginFrame(double heightPoints, double scale)
 {
     if (layerOpen()) {

@@ -23,6 +23,11 @@ public:
     CairoCanvas(const CairoCanvas&) = delete;
     CairoCanvas& operator=(const CairoCanvas&) = delete;
 
+    // Draws into `surface` from the next frame on: a surface of the same
+    // size that holds the same pixels, so that what the canvas keeps (its
+    // cached layer, its pictures, its pixels token) stays good. Between
+    // frames only.
+    void retarget(cairo_surface_t* surface);
     // Resets clip, transform and colours for a frame of `heightPoints` points
     // drawn at `scale` pixels per point.
     void beginFrame(double heightPoints, double scale);
