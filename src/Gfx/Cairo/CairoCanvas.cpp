@@ -35,6 +35,16 @@ namespace {
         static std::atomic<std::uint64_t> next { 1 };
         return next++;
     }
+
+    // Cairo turns a source colour into 16-bit premultiplied components and,
+    // on these formats, blends only their top 8 bits, as `Color::pixelKey`.
+    bool eightBitImage(cairo_surface_t* s)
+    {
+        if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+            return false;
+        cairo_format_t f = cairo_image_surface_get_format(s);
+        return f == CAIRO_FORMAT_ARGB32 || f == CAIRO_FORMAT_RGB24;
+    }
 }
 
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
@@ -43,6 +53,7 @@ CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
     , m_target(surface)
     , m_text(text)
     , m_pixelsToken(newPixelsToken())
+    , m_eightBitTarget(eightBitImage(surface))
 {
     m_stack.reserve(32);
 }
@@ -198,6 +209,17 @@ Rect CairoCanvas::pixelAligned(const Rect& r)
     cairo_device_to_user(m_cr, &left, &top);
     cairo_device_to_user(m_cr, &right, &bottom);
     return Rect { std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top) };
+}
+
+Rect CairoCanvas::pixelSnapped(const Rect& r)
+{
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(m_cr, &x0, &y0);
+    cairo_user_to_device(m_cr, &x1, &y1);
+    x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+    cairo_device_to_user(m_cr, &x0, &y0);
+    cairo_device_to_user(m_cr, &x1, &y1);
+    return Rect { std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0) };
 }
 
 PixelPictures::Box CairoCanvas::frameBox(const Rect& r) const

@@ -60,7 +60,9 @@ public:
     bool putPictureBack(std::size_t slot, const Rect& r) override;
     void releasePictures() override;
     std::uint64_t pixelsToken() const override { return m_pixelsToken; }
+    bool blendsPixelKeys() const override { return m_eightBitTarget; }
     Rect pixelAligned(const Rect& r) override;
+    Rect pixelSnapped(const Rect& r) override;
 
     cairo_t* context() const { return m_cr; }
     const CellFill& cellFill() const { return m_cellFill; }
@@ -103,6 +105,7 @@ private:
     bool m_directLayer = false; // and is being drawn now
     // A new one for each canvas and each change of frame geometry.
     std::uint64_t m_pixelsToken;
+    bool m_eightBitTarget;
     State m_state;
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
