@@ -62,7 +62,7 @@ CairoCanvas::~CairoCanvas() = default;
 
 bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
 {
-    if (layerOpen())
+    if (layerOpen() || m_directLayer)
         return true; // no nesting: draw straight into the open layer
     // The layer's pixel box: the rect in device space, rounded outwards.
     double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
@@ -81,6 +81,18 @@ bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
     if (valid) {
         paintLayer();
         return false;
+    }
+    // The first screen-size layer is drawn straight onto the target: there
+    // is nothing cached to paint yet, and the layer costs an image of fresh
+    // memory and a copy, 15 ms of a 4K wall's first frame. The next frame
+    // that asks makes the layer.
+    if (!m_layer && !m_layerPutOff
+        && static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 >= ImageMemory::largeImageBytes) {
+        m_layerPutOff = true;
+        m_directLayer = true;
+        m_layerDepth = m_stack.size();
+        save();
+        return true;
     }
 
     if (!m_layer || w != m_layerW || h != m_layerH) {
@@ -114,6 +126,12 @@ bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
 
 void CairoCanvas::endCachedLayer()
 {
+    if (m_directLayer) {
+        m_directLayer = false;
+        while (m_stack.size() > m_layerDepth)
+            restore();
+        return;
+    }
     if (!layerOpen())
         return;
     while (m_stack.size() > m_layerDepth)
@@ -141,6 +159,7 @@ void CairoCanvas::retarget(cairo_surface_t* surface)
         m_layerKey = 0;
     // The new context starts with nothing saved.
     m_stack.clear();
+    m_directLayer = false;
     m_targetCr.reset(cairo_create(surface));
     m_cr = m_targetCr.get();
     m_target = surface;
@@ -155,6 +174,7 @@ void CairoCanvas::beginFrame(double heightPoints, double scale)
         m_cr = m_targetCr.get();
         m_layerKey = 0;
     }
+    m_directLayer = false;
     if (heightPoints != m_heightPoints || scale != m_scale)
         m_pixelsToken = newPixelsToken();
     m_heightPoints = heightPoints;

@@ -101,6 +101,8 @@ private:
     double m_layerHeightPoints = 0;
     double m_layerScale = 0;
     std::size_t m_layerDepth = 0;
+    bool m_layerPutOff = false; // the first large layer was drawn straight onto the target
+    bool m_directLayer = false; // and is being drawn now
     // A new one for each canvas and each change of frame geometry.
     std::uint64_t m_pixelsToken;
     bool m_eightBitTarget;
