@@ -120,8 +120,15 @@ public:
     // so a caller may repaint only what changed. A canvas that loses them
     // (new size, new scale, new target) takes a new token.
     virtual std::uint64_t pixelsToken() const { return 0; }
+    // True when the canvas keeps 8 bits a channel and blends every colour
+    // as its `Color::pixelKey`, so colours with the same key draw the same
+    // pixels and a recording may count them alike.
+    virtual bool blendsPixelKeys() const { return false; }
     // The smallest rect covering `r` whose edges lie on device pixels.
     virtual Rect pixelAligned(const Rect& r) { return r; }
+    // `r` with each edge moved to the device pixel edge nearest to it; may
+    // come out empty where `r` is under a pixel across.
+    virtual Rect pixelSnapped(const Rect& r) { return r; }
 
     // One line's width and height.
     virtual Size measureText(std::string_view text, const Font& font) = 0;

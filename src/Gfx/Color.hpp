@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace gfx {
@@ -26,6 +27,20 @@ struct Color {
             return std::nullopt;
         auto c = [](double v) { return v < 0 ? 0.0 : (v > 1 ? 1.0 : v); };
         return Color { c(r), c(g), c(b), c(a) };
+    }
+
+    // The premultiplied 8-bit ARGB a raster target with 8 bits a channel
+    // makes of this colour: each component clamped to 0…1, premultiplied,
+    // rounded to 16 bits and cut to the top 8. Colours with the same key
+    // leave the same pixels there. None when a component is not a number.
+    std::optional<std::uint32_t> pixelKey() const
+    {
+        std::optional<Color> c = converted();
+        if (!c)
+            return std::nullopt;
+        auto eight
+            = [](double d) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(d * 65535.0 + 0.5) >> 8); };
+        return eight(c->a) << 24 | eight(c->r * c->a) << 16 | eight(c->g * c->a) << 8 | eight(c->b * c->a);
     }
 
     friend bool operator==(const Color&, const Color&) = default;

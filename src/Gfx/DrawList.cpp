@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace gfx {
 
@@ -17,6 +18,7 @@ void DrawList::reset(Canvas& measurer)
     m_colours.clear();
     m_points.clear();
     m_measurer = &measurer;
+    m_pixelKeys = measurer.blendsPixelKeys();
     m_ink = InkState {};
     m_inkStack.clear();
     m_inkBounds = Rect {};
@@ -379,26 +381,61 @@ Size DrawList::measureText(std::string_view text, const Font& font)
     return m_measurer ? m_measurer->measureText(text, font) : Size {};
 }
 
+Rect DrawList::pixelSnapped(const Rect& r)
+{
+    return m_measurer && m_ink.transform == AffineTransform {} ? m_measurer->pixelSnapped(r) : r;
+}
+
 FontMetrics DrawList::metrics(const Font& font) { return m_measurer ? m_measurer->metrics(font) : FontMetrics {}; }
+
+bool DrawList::sameColour(Color a, Color b, bool byKey)
+{
+    if (a == b)
+        return true;
+    if (!byKey)
+        return false;
+    std::optional<std::uint32_t> ka = a.pixelKey(), kb = b.pixelKey();
+    return ka && kb && *ka == *kb;
+}
+
+bool DrawList::sameCmd(const Cmd& a, const Cmd& b, bool byKey) const
+{
+    return a.op == b.op && a.cap == b.cap && a.join == b.join && a.align == b.align && a.first == b.first
+        && a.count == b.count && std::equal(std::begin(a.v), std::end(a.v), std::begin(b.v))
+        && a.lineWidth == b.lineWidth && a.font == b.font && sameColour(a.color, b.color, byKey);
+}
 
 bool DrawList::sameAs(const DrawList& other) const
 {
-    return m_cmds == other.m_cmds && m_elements == other.m_elements && m_text == other.m_text
-        && m_cells == other.m_cells && m_cellColour == other.m_cellColour && m_colours == other.m_colours
-        && m_points == other.m_points;
+    const bool byKey = byPixelKeys(other);
+    auto sameCmds = [&] {
+        return std::equal(m_cmds.begin(), m_cmds.end(), other.m_cmds.begin(), other.m_cmds.end(),
+            [&](const Cmd& a, const Cmd& b) { return sameCmd(a, b, byKey); });
+    };
+    auto sameColours = [&] {
+        return std::equal(m_colours.begin(), m_colours.end(), other.m_colours.begin(), other.m_colours.end(),
+            [&](Color a, Color b) { return sameColour(a, b, byKey); });
+    };
+    return sameCmds() && m_elements == other.m_elements && m_text == other.m_text && m_cells == other.m_cells
+        && m_cellColour == other.m_cellColour && sameColours() && m_points == other.m_points;
 }
 
 bool DrawList::sameCall(const DrawList& other, std::size_t i) const
 {
     const Cmd& c = m_cmds[i];
-    if (!(c == other.m_cmds[i]))
+    const bool byKey = byPixelKeys(other);
+    if (!sameCmd(c, other.m_cmds[i], byKey))
         return false;
     // Equal calls point at the same ranges of the stores; what is there
     // must match too.
-    auto sameRange = [](const auto& a, const auto& b, std::size_t first, std::size_t count) {
+    auto sameRangeBy = [](const auto& a, const auto& b, std::size_t first, std::size_t count, auto same) {
         return first + count <= a.size() && first + count <= b.size()
             && std::equal(a.begin() + static_cast<std::ptrdiff_t>(first),
-                a.begin() + static_cast<std::ptrdiff_t>(first + count), b.begin() + static_cast<std::ptrdiff_t>(first));
+                a.begin() + static_cast<std::ptrdiff_t>(first + count), b.begin() + static_cast<std::ptrdiff_t>(first),
+                same);
+    };
+    auto sameRange = [&](const auto& a, const auto& b, std::size_t first, std::size_t count) {
+        return sameRangeBy(a, b, first, count, std::equal_to<> {});
     };
     switch (c.op) {
     case Op::fill:
@@ -414,8 +451,8 @@ bool DrawList::sameCall(const DrawList& other, std::size_t i) const
     case Op::cells:
         return sameRange(m_cells, other.m_cells, c.first, c.count)
             && sameRange(m_cellColour, other.m_cellColour, c.first, c.count)
-            && sameRange(
-                m_colours, other.m_colours, static_cast<std::size_t>(c.v[1]), static_cast<std::size_t>(c.v[2]));
+            && sameRangeBy(m_colours, other.m_colours, static_cast<std::size_t>(c.v[1]),
+                static_cast<std::size_t>(c.v[2]), [&](Color a, Color b) { return sameColour(a, b, byKey); });
     default:
         return true;
     }

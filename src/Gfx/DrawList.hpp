@@ -62,6 +62,9 @@ public:
     void drawText(std::string_view text, const Rect& in, const Font& font, Color color,
         TextAlign align = TextAlign::left) override;
     void drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color) override;
+    // Asks the measurer, whose transform is the frame's, while the list's
+    // own transform is the identity; else leaves `r` as it is.
+    Rect pixelSnapped(const Rect& r) override;
     Size measureText(std::string_view text, const Font& font) override;
     FontMetrics metrics(const Font& font) override;
 
@@ -94,7 +97,6 @@ private:
         double lineWidth = 0;
         Font font;
         Color color;
-        bool operator==(const Cmd&) const = default;
         Rect rect() const { return { v[0], v[1], v[2], v[3] }; }
     };
     // Where the calls so far may ink, tracked as they come.
@@ -107,6 +109,11 @@ private:
     void clipInk(const Rect& user);
     static Rect pathBounds(const Path& p);
     bool sameCall(const DrawList& other, std::size_t i) const;
+    // Calls and colours compare by the pixels they leave: colours by their
+    // pixel keys when both lists were made for canvases that blend those.
+    bool sameCmd(const Cmd& a, const Cmd& b, bool byKey) const;
+    static bool sameColour(Color a, Color b, bool byKey);
+    bool byPixelKeys(const DrawList& other) const { return m_pixelKeys && other.m_pixelKeys; }
     static bool isInk(Op op);
     void leaveCellsFill(Canvas& target, const Cmd& c) const;
 
@@ -127,6 +134,7 @@ private:
     std::vector<Color> m_colours;
     std::vector<Point> m_points;
     Canvas* m_measurer = nullptr;
+    bool m_pixelKeys = false; // the measurer blends colours as their pixel keys
     InkState m_ink;
     std::vector<InkState> m_inkStack;
     Rect m_inkBounds;

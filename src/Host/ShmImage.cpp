@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <system_error>
 
 namespace glimmer {
 
@@ -49,17 +50,32 @@ ShmImage::ShmImage(Display* display, Visual* visual, int depth)
 {
 }
 
+ShmImage::~ShmImage()
+{
+    if (m_populate.joinable())
+        m_populate.join();
+}
+
 bool ShmImage::makePlain(int width, int height)
 {
     XImagePtr image(XCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0, nullptr,
         static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0));
     if (!image)
         return false;
-    // Huge pages: the first frame writes every byte.
+    // Huge pages, faulted in on a thread while the first frame is laid out
+    // and recorded: it writes every byte, and fresh memory costs 15 ms for a
+    // 4K frame.
     std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
     m_plainData = { gfx::ImageMemory::acquire(bytes), ReleaseImageMemory { bytes } };
     if (!m_plainData)
         return false;
+    if (bytes >= gfx::ImageMemory::largeImageBytes) {
+        try {
+            m_populate = std::thread(gfx::ImageMemory::populate, m_plainData.get(), bytes);
+        } catch (const std::system_error&) {
+            // The first frame faults the pages in as it draws.
+        }
+    }
     image->data = reinterpret_cast<char*>(m_plainData.get());
     m_plain = std::move(image);
     m_image = m_plain.get();
@@ -139,6 +155,8 @@ void ShmImage::dropOwnPixels()
 {
     if (!usesShm())
         return;
+    if (m_populate.joinable())
+        m_populate.join();
     m_plain.reset();
     m_plainData.reset();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace glimmer {
 
@@ -37,6 +38,7 @@ public:
     // image could be made. `allowShm` false keeps it on XPutImage for good.
     static std::unique_ptr<ShmImage> create(
         Display* display, Visual* visual, int depth, int width, int height, bool allowShm, std::string& error);
+    ~ShmImage();
     ShmImage(const ShmImage&) = delete;
     ShmImage& operator=(const ShmImage&) = delete;
 
@@ -82,6 +84,7 @@ private:
     bool m_allowShm = false;
     // Our own pixels until they move into the segment.
     std::unique_ptr<unsigned char, ReleaseImageMemory> m_plainData;
+    std::thread m_populate; // faults them in while the first frame is laid out
     XImagePtr m_plain;
     std::optional<ShmSegment> m_segment;
     XImagePtr m_shared;

@@ -41,8 +41,14 @@ void WallPainter::drawScanlines(Canvas& canvas, const Rect& r0)
 {
     Rect r = r0.standardized();
     canvas.setFillColor(Color::black(0.12));
-    for (double y = r.minY(); y < r.maxY(); y += 3)
-        canvas.fillRect({ r.minX(), y, r.width, 1 });
+    // On whole device pixels: a line blended partly into a row is blended a
+    // step differently under the clip a partial repaint plays this layer in,
+    // which a fractional scale would otherwise show as stale rows.
+    for (double y = r.minY(); y < r.maxY(); y += 3) {
+        Rect line = canvas.pixelSnapped({ r.minX(), y, r.width, 1 });
+        if (line.height > 0)
+            canvas.fillRect(line);
+    }
 }
 
 void WallPainter::drawPanelFill(

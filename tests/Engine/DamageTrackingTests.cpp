@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Walls, DamageTracking,
         DamageCase { "preview", 4, 5, 725, 407, 1, true, ThemeKind::phosphor, "PowerOverload" },
         DamageCase { "scale2", 9, 61, 480, 270, 2, false, ThemeKind::neonFUI, "PowerOverload" },
         DamageCase { "portraitAmbient", 3, 7, 360, 640, 1, false, ThemeKind::cyanHUD, nullptr },
+        DamageCase { "fractionalScale", 6, 17, 640, 360, 1.5, false, ThemeKind::cyanHUD, nullptr },
         DamageCase { "tightBudget", 4, 92, 640, 360, 1, false, ThemeKind::lcars, "PowerOverload", 0.08 }),
     [](const auto& p) { return std::string(p.param.name); });
 

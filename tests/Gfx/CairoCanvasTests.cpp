@@ -274,6 +274,53 @@ TEST(CairoCanvas, CachedLayerMatchesDirectDrawing)
     layered.canvas.endCachedLayer();
 }
 
+// A screen-size layer is drawn straight onto the image the first time and
+// kept from the second: the same pixels every frame, and the colours set
+// before it still set after it.
+TEST(CairoCanvas, TheFirstLargeLayerIsDrawnStraightOntoTheImage)
+{
+    const int w = 1200, h = 900; // 4.3 MB of pixels
+    auto content = [](Canvas& c) {
+        c.setFillColor(Color::rgb(0.1, 0.2, 0.3));
+        c.fillRect({ 0, 0, 1200, 900 });
+        Path grid;
+        for (double x = 0; x <= 1200; x += 37) {
+            grid.moveTo({ x, 0 });
+            grid.lineTo({ x, 900 });
+        }
+        c.setStrokeColor(Color::rgb(0.4, 0.9, 1, 0.3));
+        c.stroke(grid);
+    };
+    PixelCanvas direct(w, h), layered(w, h);
+    const std::size_t bytes = static_cast<std::size_t>(direct.image.stride()) * h;
+    for (int frame = 0; frame < 4; ++frame) {
+        const Rect square { 100.0 + 50 * frame, 100, 40, 40 };
+        direct.canvas.beginFrame(h, 1);
+        direct.canvas.save();
+        content(direct.canvas);
+        direct.canvas.restore();
+        direct.canvas.setFillColor(Color::rgb(1, 0, 0));
+        direct.canvas.fillRect(square);
+
+        layered.canvas.beginFrame(h, 1);
+        layered.canvas.setFillColor(Color::rgb(1, 0, 0));
+        bool drawn = layered.canvas.beginCachedLayer(9, { 0, 0, 1200, 900 });
+        EXPECT_EQ(drawn, frame < 2) << "frame " << frame;
+        if (drawn) {
+            content(layered.canvas);
+            layered.canvas.endCachedLayer();
+        }
+        layered.canvas.fillRect(square);
+
+        direct.image.flush();
+        layered.image.flush();
+        EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(direct.image.surface()),
+                      cairo_image_surface_get_data(layered.image.surface()), bytes),
+            0)
+            << "frame " << frame;
+    }
+}
+
 // A canvas moved onto a copy of its image goes on as if nothing happened:
 // its cached layer still paints, and drawing lands in the copy only.
 TEST(CairoCanvas, RetargetedOntoACopyKeepsItsLayerAndDrawsThere)

@@ -1,4 +1,5 @@
 #include "Gfx/DrawList.hpp"
+#include "Support/NullCanvas.hpp"
 #include "Support/Pixels.hpp"
 
 #include <cairo.h>
@@ -121,6 +122,62 @@ TEST(DrawList, SameAsTellsEveryArgumentApart)
         EXPECT_FALSE(a.sameAs(b)) << "change " << i;
         EXPECT_FALSE(b.sameAs(a)) << "change " << i;
     }
+}
+
+// Colours Cairo blends alike (the same premultiplied 8 bits a channel)
+// count alike on a canvas that says so, and only where the pixels agree:
+// a panel whose colour drifts by less than a step is not drawn again, and
+// one that moves a step always is. A canvas that does not say so compares
+// colours exactly.
+TEST(DrawList, ColoursCountAlikeExactlyWhenTheirPixelsAre)
+{
+    auto paint = [](Canvas& c, Color colour) {
+        c.setFillColor(colour);
+        c.fill(Path::roundedRect({ 2.5, 2.5, 30, 20 }, 4, 4));
+        c.setStrokeColor(colour);
+        Path p = Path::rect({ 5.3, 4.1, 20, 12 });
+        p.setLineWidth(1.3);
+        c.stroke(p);
+        c.drawText("0x7F", Point { 6, 6 }, Font::monospaced(9), colour);
+        cellPanel(c, colour);
+    };
+    const Color bases[] { Color::rgb(0.2, 0.6, 0.9, 0.8), Color::rgb(0.9, 0.45, 0.1, 0.55 + 0.25 * 0.37),
+        Color::rgb(1, 1, 1, 0.998), Color::rgb(0.5, 0.5, 0.5, 0.0035), Color::rgb(0.0, 1.2, -0.1, 0.5) };
+    const double nudges[] { 1e-7, 3e-6, 4e-5, 6e-4, 2e-3, 1e-2 };
+    int alike = 0, apart = 0;
+    testing_support::NullCanvas exact;
+    for (Color base : bases)
+        for (double nudge : nudges)
+            for (Color other : { Color { base.r + nudge, base.g, base.b, base.a }, base.withAlpha(base.a + nudge),
+                     base.withAlpha(base.a - nudge) }) {
+                PixelCanvas first(40, 30), second(40, 30);
+                DrawList a, b;
+                a.reset(first.canvas);
+                b.reset(second.canvas);
+                paint(a, base);
+                paint(b, other);
+                a.replay(first.canvas);
+                b.replay(second.canvas);
+                first.endFrame();
+                second.endFrame();
+                const bool same = a.sameAs(b);
+                EXPECT_EQ(same, b.sameAs(a));
+                EXPECT_EQ(same, a.commonPrefix(b) == a.size());
+                if (same) {
+                    EXPECT_TRUE(sameBytes(first, second)) << "nudge " << nudge << " alpha " << other.a;
+                }
+                (same ? alike : apart)++;
+
+                DrawList c, d;
+                c.reset(exact);
+                d.reset(exact);
+                paint(c, base);
+                paint(d, other);
+                EXPECT_FALSE(c.sameAs(d));
+            }
+    // Both verdicts come up, or the table shows nothing.
+    EXPECT_GT(alike, 10);
+    EXPECT_GT(apart, 10);
 }
 
 // Whatever a list inks lies inside its ink bounds: otherwise a repaint that

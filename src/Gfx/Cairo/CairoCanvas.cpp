@@ -35,6 +35,16 @@ namespace {
         static std::atomic<std::uint64_t> next { 1 };
         return next++;
     }
+
+    // Cairo turns a source colour into 16-bit premultiplied components and,
+    // on these formats, blends only their top 8 bits, as `Color::pixelKey`.
+    bool eightBitImage(cairo_surface_t* s)
+    {
+        if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+            return false;
+        cairo_format_t f = cairo_image_surface_get_format(s);
+        return f == CAIRO_FORMAT_ARGB32 || f == CAIRO_FORMAT_RGB24;
+    }
 }
 
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
@@ -43,6 +53,7 @@ CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
     , m_target(surface)
     , m_text(text)
     , m_pixelsToken(newPixelsToken())
+    , m_eightBitTarget(eightBitImage(surface))
 {
     m_stack.reserve(32);
     if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
@@ -54,7 +65,7 @@ CairoCanvas::~CairoCanvas() = default;
 
 bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
 {
-    if (layerOpen())
+    if (layerOpen() || m_directLayer)
         return true; // no nesting: draw straight into the open layer
     // The layer's pixel box: the rect in device space, rounded outwards.
     double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
@@ -73,6 +84,18 @@ bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
     if (valid) {
         paintLayer();
         return false;
+    }
+    // The first screen-size layer is drawn straight onto the target: there
+    // is nothing cached to paint yet, and the layer costs an image of fresh
+    // memory and a copy, 15 ms of a 4K wall's first frame. The next frame
+    // that asks makes the layer.
+    if (!m_layer && !m_layerPutOff
+        && static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 >= ImageMemory::largeImageBytes) {
+        m_layerPutOff = true;
+        m_directLayer = true;
+        m_layerDepth = m_stack.size();
+        save();
+        return true;
     }
 
     if (!m_layer || w != m_layerW || h != m_layerH) {
@@ -106,6 +129,12 @@ bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
 
 void CairoCanvas::endCachedLayer()
 {
+    if (m_directLayer) {
+        m_directLayer = false;
+        while (m_stack.size() > m_layerDepth)
+            restore();
+        return;
+    }
     if (!layerOpen())
         return;
     while (m_stack.size() > m_layerDepth)
@@ -133,6 +162,7 @@ void CairoCanvas::retarget(cairo_surface_t* surface)
         m_layerKey = 0;
     // The new context starts with nothing saved.
     m_stack.clear();
+    m_directLayer = false;
     m_targetCr.reset(cairo_create(surface));
     m_cr = m_targetCr.get();
     m_target = surface;
@@ -147,6 +177,7 @@ void CairoCanvas::beginFrame(double heightPoints, double scale)
         m_cr = m_targetCr.get();
         m_layerKey = 0;
     }
+    m_directLayer = false;
     if (heightPoints != m_heightPoints || scale != m_scale) {
         m_pixelsToken = newPixelsToken();
         // Kept under the old geometry, they can never go back.
@@ -184,6 +215,17 @@ Rect CairoCanvas::pixelAligned(const Rect& r)
     cairo_device_to_user(m_cr, &left, &top);
     cairo_device_to_user(m_cr, &right, &bottom);
     return Rect { std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top) };
+}
+
+Rect CairoCanvas::pixelSnapped(const Rect& r)
+{
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(m_cr, &x0, &y0);
+    cairo_user_to_device(m_cr, &x1, &y1);
+    x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+    cairo_device_to_user(m_cr, &x0, &y0);
+    cairo_device_to_user(m_cr, &x1, &y1);
+    return Rect { std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0) };
 }
 
 PixelPictures::Box CairoCanvas::frameBox(const Rect& r) const

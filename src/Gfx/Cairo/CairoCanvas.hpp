@@ -67,7 +67,9 @@ public:
     // otherwise add up to a second copy of the screen.
     void setPictureBudget(std::size_t bytes) { m_pictures.setBudget(bytes); }
     std::uint64_t pixelsToken() const override { return m_pixelsToken; }
+    bool blendsPixelKeys() const override { return m_eightBitTarget; }
     Rect pixelAligned(const Rect& r) override;
+    Rect pixelSnapped(const Rect& r) override;
 
     cairo_t* context() const { return m_cr; }
     const CellFill& cellFill() const { return m_cellFill; }
@@ -106,8 +108,11 @@ private:
     double m_layerHeightPoints = 0;
     double m_layerScale = 0;
     std::size_t m_layerDepth = 0;
+    bool m_layerPutOff = false; // the first large layer was drawn straight onto the target
+    bool m_directLayer = false; // and is being drawn now
     // A new one for each canvas and each change of frame geometry.
     std::uint64_t m_pixelsToken;
+    bool m_eightBitTarget;
     State m_state;
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;

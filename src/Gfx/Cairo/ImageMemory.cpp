@@ -8,9 +8,6 @@ namespace gfx::ImageMemory {
 
 namespace {
     constexpr std::size_t hugePage = std::size_t { 2 } << 20;
-    // Below this an image is a few hundred pages at most: Cairo's own
-    // allocation serves it as well.
-    constexpr std::size_t smallestMapped = std::size_t { 4 } << 20;
 
     struct Mapping {
         unsigned char* data;
@@ -59,6 +56,17 @@ void release(unsigned char* data, std::size_t bytes)
         munmap(data, bytes);
 }
 
+void populate(unsigned char* data, std::size_t bytes)
+{
+#if defined(MADV_POPULATE_WRITE)
+    if (data)
+        madvise(data, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 cairo_surface_t* createSurface(int format, int width, int height)
 {
     auto f = static_cast<cairo_format_t>(format);
@@ -66,7 +74,7 @@ cairo_surface_t* createSurface(int format, int width, int height)
     if (width <= 0 || height <= 0 || stride <= 0)
         return cairo_image_surface_create(f, width, height);
     std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-    if (bytes < smallestMapped)
+    if (bytes < largeImageBytes)
         return cairo_image_surface_create(f, width, height);
     unsigned char* data = acquire(bytes);
     if (!data)

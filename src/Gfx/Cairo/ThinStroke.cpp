@@ -138,10 +138,21 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, int surfa
             double invLen2 = len2 > 0 ? 1 / len2 : 0;
             int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - reach)));
             int x1 = std::min(w, static_cast<int>(std::ceil(std::max(ax, bx) + reach)));
+            // Only pixels nearer the segment's line than `reach` take ink, and
+            // on a row those lie within `halfSpan` of where the line crosses it:
+            // a steep or slanted segment skips the rest of its box (a pixel
+            // of margin each side absorbs rounding).
+            const double slope = dy != 0 ? dx / dy : 0, halfSpan = dy != 0 ? reach * len / std::abs(dy) : 0;
             for (int py = y0; py < y1; ++py) {
                 std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * stride;
                 double cy = py + 0.5;
-                for (int px = x0; px < x1; ++px) {
+                int from = x0, to = x1;
+                if (dy != 0 && halfSpan < x1 - x0) {
+                    double lineX = ax + (cy - ay) * slope;
+                    from = std::max(x0, static_cast<int>(std::floor(lineX - halfSpan - 0.5)) - 1);
+                    to = std::min(x1, static_cast<int>(std::ceil(lineX + halfSpan - 0.5)) + 2);
+                }
+                for (int px = from; px < to; ++px) {
                     double cx = px + 0.5;
                     double t = len2 > 0 ? ((cx - ax) * dx + (cy - ay) * dy) * invLen2 : 0.0;
                     double coverage;
