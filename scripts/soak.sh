@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Runs the saver headless for hours of engine time (default 8), drawing every
-# frame at 1920x1080, and compares the peak resident memory of the later half
-# of the run with that of the earlier half, after an hour of warm-up: growth
-# over 1 MB fails. It runs as fast as the machine
+# frame at 1920x1080, and compares the highest resident memory by the end of
+# the run with the highest by its middle: growth over 1 MB fails. It runs as fast as the machine
 # allows, so 8 engine hours take well under 8 hours of wall time; drawing one
 # frame in 30 (--draw-every 30) still draws every layout, story and theme and
 # brings 8 engine hours down to about ten minutes. Each sample also gives the

@@ -3,10 +3,14 @@
 // resident memory (now and the highest so far), the C library's heap
 // figures, the text caches' sizes and the bytes of the kept panel pictures
 // at every sample (an engine hour unless told), so growth shows, and whether
-// it is the heap, its free space, a cache or the pictures that grow. What is live rises
-// and falls with the layout on screen, so the verdict compares peaks: the
-// highest sample of the later half of the run against the highest of the
-// earlier half, after the first hour's warm-up. Run by scripts/soak.sh.
+// it is the heap, its free space, a cache or the pictures that grow. What is
+// live rises and falls with the layout on screen and the pictures it keeps,
+// so the verdict compares peaks: the highest resident memory of any moment
+// by the end of the run against the highest by its middle. A sample catches
+// a layout with or without its pictures, some megabytes apart at 4K, so the
+// highest samples of each half (after the first hour's warm-up) are printed
+// too but decide only a run too short to have a middle. Run by
+// scripts/soak.sh.
 #include "App/HeadlessFrame.hpp"
 #include "App/HeapTuning.hpp"
 #include "App/Options.hpp"
@@ -167,11 +171,12 @@ int main(int argc, char** argv)
         earlyPeakKb = firstHourKb;
         latePeakKb = endKb;
     }
-    long growthKb = latePeakKb - earlyPeakKb;
     const long highestKb = statusKb("VmHWM");
+    const long growthKb
+        = highestAtMiddleKb >= 0 && highestKb >= 0 ? highestKb - highestAtMiddleKb : latePeakKb - earlyPeakKb;
     std::printf("{\"rss_after_first_hour_kb\":%ld,\"rss_end_kb\":%ld,\"early_peak_kb\":%ld,\"late_peak_kb\":%ld,"
-                "\"growth_kb\":%ld,\"within_1mb\":%s,\"rss_peak_at_middle_kb\":%ld,\"rss_peak_kb\":%ld}\n",
-        firstHourKb, endKb, earlyPeakKb, latePeakKb, growthKb, growthKb <= 1024 ? "true" : "false", highestAtMiddleKb,
-        highestKb);
+                "\"rss_peak_at_middle_kb\":%ld,\"rss_peak_kb\":%ld,\"growth_kb\":%ld,\"within_1mb\":%s}\n",
+        firstHourKb, endKb, earlyPeakKb, latePeakKb, highestAtMiddleKb, highestKb, growthKb,
+        growthKb <= 1024 ? "true" : "false");
     return growthKb <= 1024 ? 0 : 1;
 }
