@@ -71,10 +71,12 @@ void WallDamage::begin(gfx::Canvas& canvas, std::size_t panels)
 
 bool WallDamage::settleRecording(Recording& r)
 {
-    bool changed = !r.now.sameAs(r.last);
+    // One walk over the calls tells both whether the panel changed and how
+    // much of it did not.
+    r.prefix = r.now.commonPrefix(r.last);
+    const bool changed = r.prefix != r.now.size() || r.now.size() != r.last.size();
     if (changed)
         r.changedAt = m_frame;
-    r.prefix = changed ? r.now.commonPrefix(r.last) : r.now.size();
     // A picture stays good while every frame repeats the calls it holds.
     for (Kept& k : r.kept)
         if (k.length > r.prefix)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -29,18 +30,30 @@ struct Color {
         return Color { c(r), c(g), c(b), c(a) };
     }
 
-    // The premultiplied 8-bit ARGB a raster target with 8 bits a channel
-    // makes of this colour: each component clamped to 0…1, premultiplied,
-    // rounded to 16 bits and cut to the top 8. Colours with the same key
-    // leave the same pixels there. None when a component is not a number.
-    std::optional<std::uint32_t> pixelKey() const
+    // Cairo's own conversion of a source colour: each component clamped to
+    // 0…1, premultiplied by the alpha and rounded to 16 bits, as { alpha,
+    // red, green, blue }. None when a component is not a number.
+    std::optional<std::array<std::uint16_t, 4>> premultipliedShorts() const
     {
         std::optional<Color> c = converted();
         if (!c)
             return std::nullopt;
-        auto eight
-            = [](double d) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(d * 65535.0 + 0.5) >> 8); };
-        return eight(c->a) << 24 | eight(c->r * c->a) << 16 | eight(c->g * c->a) << 8 | eight(c->b * c->a);
+        auto toShort = [](double d) { return static_cast<std::uint16_t>(d * 65535.0 + 0.5); };
+        return std::array { toShort(c->a), toShort(c->r * c->a), toShort(c->g * c->a), toShort(c->b * c->a) };
+    }
+
+    // The premultiplied 8-bit ARGB a raster target with 8 bits a channel
+    // makes of this colour: the top 8 bits of each of those shorts. Colours
+    // with the same key leave the same pixels there.
+    std::optional<std::uint32_t> pixelKey() const
+    {
+        auto shorts = premultipliedShorts();
+        if (!shorts)
+            return std::nullopt;
+        std::uint32_t key = 0;
+        for (std::uint16_t v : *shorts)
+            key = key << 8 | static_cast<std::uint32_t>(v >> 8);
+        return key;
     }
 
     friend bool operator==(const Color&, const Color&) = default;

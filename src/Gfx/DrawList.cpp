@@ -407,17 +407,7 @@ bool DrawList::sameCmd(const Cmd& a, const Cmd& b, bool byKey) const
 
 bool DrawList::sameAs(const DrawList& other) const
 {
-    const bool byKey = byPixelKeys(other);
-    auto sameCmds = [&] {
-        return std::equal(m_cmds.begin(), m_cmds.end(), other.m_cmds.begin(), other.m_cmds.end(),
-            [&](const Cmd& a, const Cmd& b) { return sameCmd(a, b, byKey); });
-    };
-    auto sameColours = [&] {
-        return std::equal(m_colours.begin(), m_colours.end(), other.m_colours.begin(), other.m_colours.end(),
-            [&](Color a, Color b) { return sameColour(a, b, byKey); });
-    };
-    return sameCmds() && m_elements == other.m_elements && m_text == other.m_text && m_cells == other.m_cells
-        && m_cellColour == other.m_cellColour && sameColours() && m_points == other.m_points;
+    return m_cmds.size() == other.m_cmds.size() && commonPrefix(other) == m_cmds.size();
 }
 
 bool DrawList::sameCall(const DrawList& other, std::size_t i) const

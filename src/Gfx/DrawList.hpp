@@ -32,7 +32,7 @@ public:
     // Whether any of calls [from, to) may put ink on the canvas.
     bool inks(std::size_t from, std::size_t to) const;
     // True when both lists hold the same calls with the same arguments, so
-    // their pixels are the same.
+    // their pixels are the same: every call is in their common prefix.
     bool sameAs(const DrawList& other) const;
     bool empty() const { return m_cmds.empty(); }
     // A rect, in the coordinates the list was recorded in, that holds every

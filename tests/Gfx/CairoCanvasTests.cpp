@@ -234,22 +234,28 @@ TEST(TextRenderer, NonAsciiTextIsShapedAndCached)
     EXPECT_EQ(p.text.cachedLayoutCount(), 0u);
 }
 
+namespace {
+// What a cached layer holds on the wall: a fill and a grid of thin lines.
+void backdrop(Canvas& c, double w, double h, double step, double lineWidth)
+{
+    c.setFillColor(Color::rgb(0.1, 0.2, 0.3));
+    c.fillRect({ 0, 0, w, h });
+    Path grid;
+    for (double x = 0; x <= w; x += step) {
+        grid.moveTo({ x, 0 });
+        grid.lineTo({ x, h });
+    }
+    grid.setLineWidth(lineWidth);
+    c.setStrokeColor(Color::rgb(0.4, 0.9, 1, 0.3));
+    c.stroke(grid);
+}
+}
+
 // A cached layer must give exactly the pixels of drawing directly, and be
 // painted from the cache while its key holds.
 TEST(CairoCanvas, CachedLayerMatchesDirectDrawing)
 {
-    auto content = [](Canvas& c) {
-        c.setFillColor(Color::rgb(0.1, 0.2, 0.3));
-        c.fillRect({ 0, 0, 120, 80 });
-        Path grid;
-        for (double x = 0; x <= 120; x += 24) {
-            grid.moveTo({ x, 0 });
-            grid.lineTo({ x, 80 });
-        }
-        grid.setLineWidth(0.5);
-        c.setStrokeColor(Color::rgb(0.4, 0.9, 1, 0.3));
-        c.stroke(grid);
-    };
+    auto content = [](Canvas& c) { backdrop(c, 120, 80, 24, 0.5); };
     PixelCanvas direct(120, 80, 1.5), layered(120, 80, 1.5);
     content(direct.canvas);
     for (int frame = 0; frame < 3; ++frame) {
@@ -280,17 +286,7 @@ TEST(CairoCanvas, CachedLayerMatchesDirectDrawing)
 TEST(CairoCanvas, TheFirstLargeLayerIsDrawnStraightOntoTheImage)
 {
     const int w = 1200, h = 900; // 4.3 MB of pixels
-    auto content = [](Canvas& c) {
-        c.setFillColor(Color::rgb(0.1, 0.2, 0.3));
-        c.fillRect({ 0, 0, 1200, 900 });
-        Path grid;
-        for (double x = 0; x <= 1200; x += 37) {
-            grid.moveTo({ x, 0 });
-            grid.lineTo({ x, 900 });
-        }
-        c.setStrokeColor(Color::rgb(0.4, 0.9, 1, 0.3));
-        c.stroke(grid);
-    };
+    auto content = [](Canvas& c) { backdrop(c, 1200, 900, 37, 1); };
     PixelCanvas direct(w, h), layered(w, h);
     const std::size_t bytes = static_cast<std::size_t>(direct.image.stride()) * h;
     for (int frame = 0; frame < 4; ++frame) {

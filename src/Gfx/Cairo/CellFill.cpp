@@ -16,19 +16,15 @@ namespace {
     constexpr std::size_t maxColours = 8;
     constexpr int largestMask = 16384;
 
-    // Cairo's own conversion of a source colour: each component clamped to
-    // 0…1, premultiplied, then rounded to 16 bits.
     bool premultipliedShorts(Color c, pixman_color_t& out)
     {
-        if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b) || !std::isfinite(c.a))
+        auto shorts = c.premultipliedShorts();
+        if (!shorts)
             return false;
-        auto unit = [](double v) { return v < 0 ? 0.0 : v > 1 ? 1.0 : v; };
-        auto toShort = [](double d) { return static_cast<std::uint16_t>(d * 65535.0 + 0.5); };
-        double a = unit(c.a);
-        out.red = toShort(unit(c.r) * a);
-        out.green = toShort(unit(c.g) * a);
-        out.blue = toShort(unit(c.b) * a);
-        out.alpha = toShort(a);
+        out.alpha = (*shorts)[0];
+        out.red = (*shorts)[1];
+        out.green = (*shorts)[2];
+        out.blue = (*shorts)[3];
         return true;
     }
 
