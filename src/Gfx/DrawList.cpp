@@ -51,6 +51,34 @@ namespace {
     // Antialiasing reaches into the next pixel; at the largest scale the
     // wall uses, half a point is a whole pixel.
     constexpr double aaRoom = 1;
+
+    // Only the part of the circle an arc sweeps: a dial's half circle
+    // bounded as a whole one would reach into the panel below it (or past
+    // the screen's edge), and that panel would be repainted with it.
+    template <class Add> void addArc(const Path::Element& e, Add& add)
+    {
+        constexpr double pi = 3.14159265358979323846;
+        const double r = std::abs(e.c1.x);
+        double a0 = e.c2.x * pi / 180, a1 = e.c2.y * pi / 180;
+        // Angles run up from the start, or down when clockwise; either way
+        // the swept angles are [lo, hi].
+        double lo = e.clockwise ? a1 : a0, hi = e.clockwise ? a0 : a1;
+        if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(r)) {
+            add(e.p.x, e.p.y, r);
+            return;
+        }
+        if (hi < lo)
+            hi += 2 * pi * std::ceil((lo - hi) / (2 * pi));
+        if (hi - lo >= 2 * pi) {
+            add(e.p.x, e.p.y, r);
+            return;
+        }
+        add(e.p.x + r * std::cos(lo), e.p.y + r * std::sin(lo), 0);
+        add(e.p.x + r * std::cos(hi), e.p.y + r * std::sin(hi), 0);
+        // Each compass point the sweep passes is an extreme of the arc.
+        for (double q = std::ceil(lo / (pi / 2)) * (pi / 2); q <= hi; q += pi / 2)
+            add(e.p.x + r * std::cos(q), e.p.y + r * std::sin(q), 0);
+    }
 }
 
 Rect DrawList::pathBounds(const Path& p)
@@ -81,7 +109,7 @@ Rect DrawList::pathBounds(const Path& p)
             add(e.c2.x, e.c2.y, 0);
             break;
         case Path::Op::arc:
-            add(e.p.x, e.p.y, std::abs(e.c1.x));
+            addArc(e, add);
             break;
         case Path::Op::close:
             break;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 
 using namespace gfx;
@@ -229,6 +230,27 @@ TEST(DrawList, InkBoundsHoldEveryInkedPixel)
                 c.setStrokeColor(Color::white());
                 c.stroke(p);
             } },
+        { "dial: a clockwise half circle with round caps",
+            [](Canvas& c) {
+                Path p;
+                p.arc({ 50, 12 }, 30, 180, 0, true);
+                p.setLineWidth(8);
+                p.setLineCap(LineCap::round);
+                c.setStrokeColor(Color::white());
+                c.stroke(p);
+            } },
+        { "arcs across 0 degrees, both ways, and past a full turn",
+            [](Canvas& c) {
+                Path p;
+                p.arc({ 25, 35 }, 14, 300, 60);
+                p.moveTo({ 75, 49 });
+                p.arc({ 75, 35 }, 14, 100, 460, true);
+                p.moveTo({ 50, 60 });
+                p.arc({ 50, 58 }, 5, -30, 700);
+                p.setLineWidth(2);
+                c.setStrokeColor(Color::white());
+                c.stroke(p);
+            } },
         { "rotated text",
             [](Canvas& c) {
                 c.translate(50, 35);
@@ -267,6 +289,42 @@ TEST(DrawList, InkBoundsHoldEveryInkedPixel)
                     << ink.minY() << ".." << ink.maxY();
             }
         EXPECT_GT(inked, 0) << k.name;
+    }
+}
+
+// An arc is bounded by what it sweeps, so a dial's half circle does not
+// claim the panel beneath it.
+TEST(DrawList, ArcInkCoversOnlyTheSweep)
+{
+    struct Case {
+        double from, to;
+        bool clockwise;
+        Rect circleShare; // the bounds as fractions of the circle's box
+    };
+    const Case cases[] = {
+        { 180, 0, true, { 0, 0.5, 1, 0.5 } }, // the upper half, y up
+        { 0, 180, false, { 0, 0.5, 1, 0.5 } }, { 180, 0, false, { 0, 0, 1, 0.5 } }, // the lower half
+        { 10, 80, false,
+            { std::cos(80 * std::numbers::pi / 180) / 2 + 0.5, std::sin(10 * std::numbers::pi / 180) / 2 + 0.5,
+                (std::cos(10 * std::numbers::pi / 180) - std::cos(80 * std::numbers::pi / 180)) / 2,
+                (std::sin(80 * std::numbers::pi / 180) - std::sin(10 * std::numbers::pi / 180)) / 2 } },
+        { 270, 90, false, { 0.5, 0, 0.5, 1 } }, // across 0 degrees: the right half
+        { 90, -270, true, { 0, 0, 1, 1 } }, // a whole turn
+    };
+    for (const auto& k : cases) {
+        DrawList list;
+        Path p;
+        p.arc({ 0, 0 }, 100, k.from, k.to, k.clockwise);
+        p.setLineWidth(0);
+        list.stroke(p);
+        Rect ink = list.inkBounds();
+        Rect want { -100 + 200 * k.circleShare.x, -100 + 200 * k.circleShare.y, 200 * k.circleShare.width,
+            200 * k.circleShare.height };
+        // The bounds keep a point of room for antialiasing on each side.
+        EXPECT_NEAR(ink.minX(), want.minX() - 1, 1e-6) << k.from << ".." << k.to;
+        EXPECT_NEAR(ink.maxX(), want.maxX() + 1, 1e-6) << k.from << ".." << k.to;
+        EXPECT_NEAR(ink.minY(), want.minY() - 1, 1e-6) << k.from << ".." << k.to;
+        EXPECT_NEAR(ink.maxY(), want.maxY() + 1, 1e-6) << k.from << ".." << k.to;
     }
 }
 
