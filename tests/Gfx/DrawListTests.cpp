@@ -257,6 +257,22 @@ TEST(DrawList, InkBoundsHoldEveryInkedPixel)
                 c.concat(AffineTransform::rotation(0.7));
                 c.drawText("Wg|MW", Point { -20, -6 }, Font::system(14, FontWeight::bold), Color::white());
             } },
+        { "wide glyphs, proportional and monospaced",
+            [](Canvas& c) {
+                c.drawText("W@M—W", Point { 4, 40 }, Font::system(18, FontWeight::bold), Color::white());
+                c.drawText("W@M_j", Point { 4, 8 }, Font::monospaced(16, FontWeight::bold), Color::white());
+                const Point at[] { { 70, 10 }, { 80, 40 } };
+                c.drawTextAtPoints("Wj", at, Font::system(14), Color::white());
+            } },
+        { "short texts aligned in wide boxes, and one that wraps",
+            [](Canvas& c) {
+                const TextAlign aligns[] { TextAlign::left, TextAlign::center, TextAlign::right };
+                for (int i = 0; i < 3; ++i)
+                    c.drawText("W@j", Rect { 2, 4 + 16.0 * i, 96, 16 }, Font::system(13, FontWeight::bold),
+                        Color::white(), aligns[i]);
+                c.drawText(
+                    "WIDE WORDS WRAP", Rect { 30, 50, 40, 19 }, Font::monospaced(9), Color::white(), TextAlign::center);
+            } },
         { "cells and a glyph run",
             [](Canvas& c) {
                 c.translate(30, 20);
@@ -325,6 +341,37 @@ TEST(DrawList, ArcInkCoversOnlyTheSweep)
         EXPECT_NEAR(ink.maxX(), want.maxX() + 1, 1e-6) << k.from << ".." << k.to;
         EXPECT_NEAR(ink.minY(), want.minY() - 1, 1e-6) << k.from << ".." << k.to;
         EXPECT_NEAR(ink.maxY(), want.maxY() + 1, 1e-6) << k.from << ".." << k.to;
+    }
+}
+
+// A narrow label is bounded by its measured width, not an em a letter: a
+// status pill's label would otherwise claim the panel beside it.
+TEST(DrawList, TextInkFollowsTheMeasuredWidth)
+{
+    PixelCanvas measurer(10, 10);
+    DrawList list;
+    list.reset(measurer.canvas);
+    Font font = Font::system(20);
+    const Point at[] { { 0, 0 }, { 100, 0 } };
+    list.drawText("iiii", Point { 0, 50 }, font, Color::white());
+    list.drawTextAtPoints("iiii", at, font, Color::white());
+    double width = measurer.canvas.measureText("iiii", font).width;
+    ASSERT_GT(width, 0);
+    ASSERT_LT(width, 4 * 20);
+    Rect ink = list.inkBounds();
+    EXPECT_NEAR(ink.minX(), -10 - 1, 1e-9); // half an em and the antialiasing room
+    EXPECT_NEAR(ink.maxX(), 100 + width + 10 + 1, 1e-9);
+
+    // In a box: the part the aligned line stands in.
+    const TextAlign aligns[] { TextAlign::left, TextAlign::center, TextAlign::right };
+    const double lefts[] { -10, 200 - width / 2 - 10, 400 - width - 10 }; // half an em before the line
+    for (int i = 0; i < 3; ++i) {
+        DrawList boxed;
+        boxed.reset(measurer.canvas);
+        boxed.drawText("iiii", Rect { 0, 0, 400, 30 }, font, Color::white(), aligns[i]);
+        Rect in = boxed.inkBounds();
+        EXPECT_NEAR(in.minX(), std::max(lefts[i], 0.0) - 1, 1e-9) << i;
+        EXPECT_NEAR(in.maxX(), std::min(lefts[i] + width + 20, 400.0) + 1, 1e-9) << i;
     }
 }
 
