@@ -100,10 +100,10 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
         gfx::Rect ink = aligned(canvas, r.now.inkBounds());
         if (settleRecording(r)) {
             r.area = unite(ink, r.lastArea);
-            r.changedInk = gfx::intersect(inkPast(canvas, r, r.prefix), r.area);
+            findChangedInk(canvas, r);
         } else {
             r.area = ink;
-            r.changedInk = {};
+            r.changedInk.clear();
         }
         r.lastArea = ink;
     }
@@ -139,8 +139,8 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
             m_inRepaint[i] = 1;
         // Both frames leave the same pixels wherever neither one's calls
         // past those they share ink: each call blends only where it inks.
-        if (!m_changed.whole && r.changedAt == m_frame && !r.changedInk.isEmpty())
-            m_changed.rects.push_back(r.changedInk);
+        if (!m_changed.whole && r.changedAt == m_frame)
+            m_changed.rects.insert(m_changed.rects.end(), r.changedInk.begin(), r.changedInk.end());
     }
     m_dirty.resize(m_panelCount);
     for (std::size_t i = 0; i < m_panelCount; ++i)
@@ -173,6 +173,16 @@ gfx::Rect WallDamage::inkPast(gfx::Canvas& canvas, const Recording& r, std::size
     // After the swap `last` is this frame's list and `now` the one before.
     return unite(
         aligned(canvas, r.last.inkBounds(from, r.last.size())), aligned(canvas, r.now.inkBounds(from, r.now.size())));
+}
+
+void WallDamage::findChangedInk(gfx::Canvas& canvas, Recording& r)
+{
+    r.changedInk.clear();
+    for (std::size_t i = r.prefix; i < r.last.size(); ++i)
+        r.changedInk.add(r.last.callInk(i));
+    for (std::size_t i = r.prefix; i < r.now.size(); ++i)
+        r.changedInk.add(r.now.callInk(i));
+    r.changedInk.alignWith([&](const gfx::Rect& q) { return gfx::intersect(aligned(canvas, q), r.area); });
 }
 
 void WallDamage::narrowRepaint(gfx::Canvas& canvas)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/InkPatches.hpp"
 #include "Gfx/DrawList.hpp"
 
 #include <array>
@@ -110,7 +111,7 @@ private:
         gfx::Rect area; // where this frame's list inks, and the last one if they differ
         // Where the calls past those both lists share ink, in either list:
         // all that differs from the last frame's pixels.
-        gfx::Rect changedInk;
+        InkPatches changedInk;
         std::size_t prefix = 0; // leading calls alike in this frame's list and the last
         // The share of its calls a picture would have spared the panel, on
         // an average recent frame: high for a panel that changes often
@@ -131,6 +132,7 @@ private:
     static gfx::Rect aligned(gfx::Canvas& canvas, const gfx::Rect& r);
     // Where calls from `from` on ink, in this frame's list or the last.
     static gfx::Rect inkPast(gfx::Canvas& canvas, const Recording& r, std::size_t from);
+    static void findChangedInk(gfx::Canvas& canvas, Recording& r);
     void narrowRepaint(gfx::Canvas& canvas);
     void widen(std::size_t i);
     // Back to painting the whole canvas, every panel from its start.

@@ -43,6 +43,8 @@ public:
     // The same for calls [from, to) alone, each under the transform and
     // clips it was recorded with.
     Rect inkBounds(std::size_t from, std::size_t to) const;
+    // Where call `i` alone may ink; empty for a call that inks nothing.
+    Rect callInk(std::size_t i) const { return i < m_callInk.size() ? m_callInk[i] : Rect {}; }
     // How far a stroke of `p` may reach past its points: half its width,
     // more at square caps and sharp miter joins.
     static double strokeReach(const Path& p);
