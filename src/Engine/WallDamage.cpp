@@ -39,18 +39,8 @@ void WallDamage::releaseOldPictures(gfx::Canvas& canvas)
     // A double-buffered screen draws into two canvases in turn, so each is
     // told once. A canvas not met before holds nothing of ours: letting it
     // go costs nothing.
-    CanvasLayout* entry = nullptr;
-    for (auto& c : m_canvasLayouts)
-        if (c.canvas == &canvas)
-            entry = &c;
-    if (entry && entry->layout == m_layout)
-        return;
-    if (!entry) {
-        entry = &m_canvasLayouts[m_nextCanvasLayout];
-        m_nextCanvasLayout = (m_nextCanvasLayout + 1) % m_canvasLayouts.size();
-    }
-    canvas.releasePictures();
-    *entry = { &canvas, m_layout };
+    if (m_canvases.firstUnder(canvas, m_layout))
+        canvas.releasePictures();
 }
 
 void WallDamage::begin(gfx::Canvas& canvas, std::size_t panels)
@@ -111,18 +101,7 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
     // The frame this canvas last showed, if it is one of ours.
     std::uint64_t token = canvas.pixelsToken();
     m_token = token;
-    Seen* seen = nullptr;
-    for (auto& s : m_seen)
-        if (token != 0 && s.token == token)
-            seen = &s;
-    std::uint64_t shown = seen ? seen->frame : 0;
-    if (!seen && token != 0) {
-        seen = &m_seen[m_nextSeen];
-        m_nextSeen = (m_nextSeen + 1) % m_seen.size();
-        seen->token = token;
-    }
-    if (seen)
-        seen->frame = m_frame;
+    const std::uint64_t shown = m_canvases.show(token, m_frame);
 
     m_repaint.clear();
     m_inRepaint.assign(m_panelCount, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/CanvasHistory.hpp"
 #include "Engine/InkPatches.hpp"
 #include "Gfx/DrawList.hpp"
 
@@ -29,6 +30,13 @@ struct FrameDamage {
 // Only the top layer is clipped, and never through its ink: a change under
 // the overlay box repaints all of the box, one under the alert border (which
 // a clip would blend differently) everything.
+//
+// A changed panel that starts from a picture of its unchanged first calls,
+// on a canvas that shows the frame before, is repainted only where the
+// calls after the picture ink, this frame or the last: elsewhere the canvas
+// already holds what the picture and those calls would leave. The screen is
+// told, of every changed panel, only where its calls past those both frames
+// share ink, as a few rects.
 class WallDamage {
 public:
     // Drops every recording and its storage: the next frame is painted
@@ -72,12 +80,10 @@ public:
     bool startsFromPicture(std::size_t i) const { return i < m_usePicture.size() && m_usePicture[i] != noPicture; }
     // Where panel i draws, now or last frame, on device pixels.
     const gfx::Rect& area(std::size_t i) const { return m_panels[i].area; }
-    // Panel i starts from its picture put back only under `repaintOf(i)`:
-    // the canvas shows the last frame, and outside that part of its area
-    // neither frame's calls past the picture ink.
+    // Panel i starts from its picture put back only under the part of its
+    // area it repaints: the canvas shows the last frame, and outside that
+    // part neither frame's calls past the picture ink.
     bool isNarrowed(std::size_t i) const { return i < m_narrowed.size() && m_narrowed[i]; }
-    // What of panel i's area is repainted, when it is.
-    const gfx::Rect& repaintOf(std::size_t i) const { return m_dirty[i]; }
     // Plays panel i onto `canvas`, starting from its kept picture when it
     // has one, and keeps a picture of its calls that did not change since
     // the last frame for the next. False, with nothing drawn, when the
@@ -123,11 +129,6 @@ private:
     };
     static constexpr std::uint8_t noPicture = 0xff;
     static constexpr std::uint64_t smoothing = 16; // frames the worth is averaged over
-    // The frame number a canvas last showed.
-    struct Seen {
-        std::uint64_t token = 0;
-        std::uint64_t frame = 0;
-    };
     bool settleRecording(Recording& r);
     static gfx::Rect aligned(gfx::Canvas& canvas, const gfx::Rect& r);
     // Where calls from `from` on ink, in this frame's list or the last.
@@ -157,17 +158,9 @@ private:
     std::uint64_t m_frame = 0;
     std::uint64_t m_wholeChangedAt = 0;
     std::uint64_t m_wallKey = 0;
-    std::array<Seen, 4> m_seen {};
-    std::size_t m_nextSeen = 0;
+    CanvasHistory m_canvases;
     bool m_repaintWhole = true;
-    // The layout each canvas last let its kept pictures go for.
-    struct CanvasLayout {
-        const gfx::Canvas* canvas = nullptr;
-        std::uint64_t layout = 0;
-    };
     std::uint64_t m_layout = 0; // counts release()
-    std::array<CanvasLayout, 4> m_canvasLayouts {};
-    std::size_t m_nextCanvasLayout = 0;
     std::vector<gfx::Rect> m_repaint;
     std::vector<std::uint8_t> m_inRepaint; // per panel
     std::vector<gfx::Rect> m_dirty; // per panel: what of its area is repainted
