@@ -324,10 +324,6 @@ void CairoCanvas::fill(const Path& p)
 
 void CairoCanvas::stroke(const Path& p)
 {
-    cairo_surface_t* target = cairo_get_target(m_cr);
-    if (m_thinStroke.tryStroke(
-            m_cr, p, m_state.stroke, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)))
-        return;
     auto strokeOnce = [&] {
         appendPath(p);
         setSource(m_cr, m_state.stroke);
@@ -336,9 +332,13 @@ void CairoCanvas::stroke(const Path& p)
         cairo_set_line_join(m_cr, cairoJoin(p.lineJoin()));
         cairo_stroke(m_cr);
     };
+    // Panel frames first: banded, Cairo's stroker costs about what the
+    // distance coverage does along their long edges, and keeps its exact
+    // corners.
     FrameStroke::Clips clips;
     if (!FrameStroke::plan(m_cr, p, m_state.clipped, clips)) {
-        strokeOnce();
+        if (!m_thinStroke.tryStroke(m_cr, p, m_state.stroke, m_state.clipped))
+            strokeOnce();
         return;
     }
     cairo_matrix_t m;
