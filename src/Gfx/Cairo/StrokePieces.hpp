@@ -24,12 +24,12 @@ public:
 
     // The pieces of `path` under the transform (xx, yy, x0, y0) with uniform
     // scale and no rotation, or false when they would not draw as Cairo's
-    // stroker does: curves that are not quarter circles, square caps on arcs,
-    // zero-length square caps, or joins whose style shows (a sharp turn, or
-    // any turn of a wide line) unless the join is round. `longPaths` lets
-    // a straight path of at least `longPathSegments` segments and a line
-    // width of at most 4 device pixels join at any angle: its corners are
-    // too small to tell.
+    // stroker does: curves that are not quarter circles, square caps on
+    // arcs or on a subpath of no length, or joins whose style shows (a sharp
+    // turn, or any turn of a line wider than `maxThinWidth`) unless the join
+    // is round. A straight path of at least `longPathSegments` segments no
+    // wider than `maxThinWidth` may turn sharply: on such a trace the
+    // corners are too small to tell.
     bool build(const Path& path, double xx, double yy, double x0, double y0);
 
     const std::vector<Piece>& pieces() const { return m_pieces; }
