@@ -51,6 +51,34 @@ namespace {
     // Antialiasing reaches into the next pixel; at the largest scale the
     // wall uses, half a point is a whole pixel.
     constexpr double aaRoom = 1;
+
+    // Only the part of the circle an arc sweeps: a dial's half circle
+    // bounded as a whole one would reach into the panel below it (or past
+    // the screen's edge), and that panel would be repainted with it.
+    template <class Add> void addArc(const Path::Element& e, Add& add)
+    {
+        constexpr double pi = 3.14159265358979323846;
+        const double r = std::abs(e.c1.x);
+        double a0 = e.c2.x * pi / 180, a1 = e.c2.y * pi / 180;
+        // Angles run up from the start, or down when clockwise; either way
+        // the swept angles are [lo, hi].
+        double lo = e.clockwise ? a1 : a0, hi = e.clockwise ? a0 : a1;
+        if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(r)) {
+            add(e.p.x, e.p.y, r);
+            return;
+        }
+        if (hi < lo)
+            hi += 2 * pi * std::ceil((lo - hi) / (2 * pi));
+        if (hi - lo >= 2 * pi) {
+            add(e.p.x, e.p.y, r);
+            return;
+        }
+        add(e.p.x + r * std::cos(lo), e.p.y + r * std::sin(lo), 0);
+        add(e.p.x + r * std::cos(hi), e.p.y + r * std::sin(hi), 0);
+        // Each compass point the sweep passes is an extreme of the arc.
+        for (double q = std::ceil(lo / (pi / 2)) * (pi / 2); q <= hi; q += pi / 2)
+            add(e.p.x + r * std::cos(q), e.p.y + r * std::sin(q), 0);
+    }
 }
 
 Rect DrawList::pathBounds(const Path& p)
@@ -81,7 +109,7 @@ Rect DrawList::pathBounds(const Path& p)
             add(e.c2.x, e.c2.y, 0);
             break;
         case Path::Op::arc:
-            add(e.p.x, e.p.y, std::abs(e.c1.x));
+            addArc(e, add);
             break;
         case Path::Op::close:
             break;
@@ -349,16 +377,44 @@ void DrawList::drawText(std::string_view text, Point at, const Font& font, Color
     Cmd& c = withText(push(Op::textAt), text, font, color);
     c.v[0] = at.x;
     c.v[1] = at.y;
-    // No glyph is wider than an em per byte, nor reaches further than an
-    // em and a half above the line's foot or half an em below it.
+    addInk(textInk(text, at, font));
+}
+
+Rect DrawList::textInk(std::string_view text, Point at, const Font& font)
+{
+    // No glyph reaches further than an em and a half above the line's foot
+    // or half an em below it, nor half an em past either end of the text's
+    // advance; without a measurer, no glyph is wider than an em per byte.
+    // A bound much wider than the text would reach into the next panel and
+    // drag it into every repaint of this one.
     double em = std::abs(font.size);
-    addInk({ at.x - em / 2, at.y - em / 2, em * (static_cast<double>(text.size()) + 1), em * 2 });
+    double width = em * static_cast<double>(text.size());
+    if (m_measurer) {
+        double measured = m_measurer->measureText(text, font).width;
+        if (std::isfinite(measured) && measured >= 0)
+            width = std::min(width, measured);
+    }
+    return { at.x - em / 2, at.y - em / 2, width + em, em * 2 };
 }
 
 void DrawList::drawText(std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align)
 {
     withText(pushRect(Op::textIn, in), text, font, color).align = static_cast<std::uint8_t>(align);
-    addInk(in.standardized()); // clipped to its rect
+    // Clipped to its rect; a line that fits stands aligned in it, as wide
+    // as it measures, so a short tag in a wide box claims only its part.
+    Rect box = in.standardized();
+    Rect ink = box;
+    if (m_measurer && !text.empty()) {
+        double width = m_measurer->measureText(text, font).width;
+        if (std::isfinite(width) && width >= 0 && width <= box.width) {
+            double x = align == TextAlign::left ? box.minX()
+                : align == TextAlign::center    ? box.midX() - width / 2
+                                                : box.maxX() - width;
+            double em = std::abs(font.size);
+            ink = intersect(box, { x - em / 2, box.minY(), width + em, box.height });
+        }
+    }
+    addInk(ink);
 }
 
 void DrawList::drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color)
@@ -368,11 +424,13 @@ void DrawList::drawTextAtPoints(std::string_view text, std::span<const Point> at
     c.v[1] = static_cast<double>(at.size());
     m_points.insert(m_points.end(), at.begin(), at.end());
     // Each copy reaches as far as drawText's one does.
-    double em = std::abs(font.size);
+    if (text.empty() || at.empty())
+        return;
+    Rect one = textInk(text, { 0, 0 }, font);
     Rect ink;
     for (Point p : at)
-        ink = unite(ink, { p.x - em / 2, p.y - em / 2, em * (static_cast<double>(text.size()) + 1), em * 2 });
-    if (!text.empty() && !ink.isEmpty())
+        ink = unite(ink, { p.x + one.x, p.y + one.y, one.width, one.height });
+    if (!ink.isEmpty())
         addInk(ink);
 }
 

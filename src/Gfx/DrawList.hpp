@@ -87,6 +87,8 @@ private:
         cells,
         textAtPoints
     };
+    // Where a text drawn at `at` may ink, in user space.
+    Rect textInk(std::string_view text, Point at, const Font& font);
     // One call. `v` holds its numbers (a rect, a point, a transform or a
     // colour); paths and texts live in the shared stores, by range.
     struct Cmd {

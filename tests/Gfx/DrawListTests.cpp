@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 
 using namespace gfx;
@@ -229,11 +230,48 @@ TEST(DrawList, InkBoundsHoldEveryInkedPixel)
                 c.setStrokeColor(Color::white());
                 c.stroke(p);
             } },
+        { "dial: a clockwise half circle with round caps",
+            [](Canvas& c) {
+                Path p;
+                p.arc({ 50, 12 }, 30, 180, 0, true);
+                p.setLineWidth(8);
+                p.setLineCap(LineCap::round);
+                c.setStrokeColor(Color::white());
+                c.stroke(p);
+            } },
+        { "arcs across 0 degrees, both ways, and past a full turn",
+            [](Canvas& c) {
+                Path p;
+                p.arc({ 25, 35 }, 14, 300, 60);
+                p.moveTo({ 75, 49 });
+                p.arc({ 75, 35 }, 14, 100, 460, true);
+                p.moveTo({ 50, 60 });
+                p.arc({ 50, 58 }, 5, -30, 700);
+                p.setLineWidth(2);
+                c.setStrokeColor(Color::white());
+                c.stroke(p);
+            } },
         { "rotated text",
             [](Canvas& c) {
                 c.translate(50, 35);
                 c.concat(AffineTransform::rotation(0.7));
                 c.drawText("Wg|MW", Point { -20, -6 }, Font::system(14, FontWeight::bold), Color::white());
+            } },
+        { "wide glyphs, proportional and monospaced",
+            [](Canvas& c) {
+                c.drawText("W@M—W", Point { 4, 40 }, Font::system(18, FontWeight::bold), Color::white());
+                c.drawText("W@M_j", Point { 4, 8 }, Font::monospaced(16, FontWeight::bold), Color::white());
+                const Point at[] { { 70, 10 }, { 80, 40 } };
+                c.drawTextAtPoints("Wj", at, Font::system(14), Color::white());
+            } },
+        { "short texts aligned in wide boxes, and one that wraps",
+            [](Canvas& c) {
+                const TextAlign aligns[] { TextAlign::left, TextAlign::center, TextAlign::right };
+                for (int i = 0; i < 3; ++i)
+                    c.drawText("W@j", Rect { 2, 4 + 16.0 * i, 96, 16 }, Font::system(13, FontWeight::bold),
+                        Color::white(), aligns[i]);
+                c.drawText(
+                    "WIDE WORDS WRAP", Rect { 30, 50, 40, 19 }, Font::monospaced(9), Color::white(), TextAlign::center);
             } },
         { "cells and a glyph run",
             [](Canvas& c) {
@@ -267,6 +305,73 @@ TEST(DrawList, InkBoundsHoldEveryInkedPixel)
                     << ink.minY() << ".." << ink.maxY();
             }
         EXPECT_GT(inked, 0) << k.name;
+    }
+}
+
+// An arc is bounded by what it sweeps, so a dial's half circle does not
+// claim the panel beneath it.
+TEST(DrawList, ArcInkCoversOnlyTheSweep)
+{
+    struct Case {
+        double from, to;
+        bool clockwise;
+        Rect circleShare; // the bounds as fractions of the circle's box
+    };
+    const Case cases[] = {
+        { 180, 0, true, { 0, 0.5, 1, 0.5 } }, // the upper half, y up
+        { 0, 180, false, { 0, 0.5, 1, 0.5 } }, { 180, 0, false, { 0, 0, 1, 0.5 } }, // the lower half
+        { 10, 80, false,
+            { std::cos(80 * std::numbers::pi / 180) / 2 + 0.5, std::sin(10 * std::numbers::pi / 180) / 2 + 0.5,
+                (std::cos(10 * std::numbers::pi / 180) - std::cos(80 * std::numbers::pi / 180)) / 2,
+                (std::sin(80 * std::numbers::pi / 180) - std::sin(10 * std::numbers::pi / 180)) / 2 } },
+        { 270, 90, false, { 0.5, 0, 0.5, 1 } }, // across 0 degrees: the right half
+        { 90, -270, true, { 0, 0, 1, 1 } }, // a whole turn
+    };
+    for (const auto& k : cases) {
+        DrawList list;
+        Path p;
+        p.arc({ 0, 0 }, 100, k.from, k.to, k.clockwise);
+        p.setLineWidth(0);
+        list.stroke(p);
+        Rect ink = list.inkBounds();
+        Rect want { -100 + 200 * k.circleShare.x, -100 + 200 * k.circleShare.y, 200 * k.circleShare.width,
+            200 * k.circleShare.height };
+        // The bounds keep a point of room for antialiasing on each side.
+        EXPECT_NEAR(ink.minX(), want.minX() - 1, 1e-6) << k.from << ".." << k.to;
+        EXPECT_NEAR(ink.maxX(), want.maxX() + 1, 1e-6) << k.from << ".." << k.to;
+        EXPECT_NEAR(ink.minY(), want.minY() - 1, 1e-6) << k.from << ".." << k.to;
+        EXPECT_NEAR(ink.maxY(), want.maxY() + 1, 1e-6) << k.from << ".." << k.to;
+    }
+}
+
+// A narrow label is bounded by its measured width, not an em a letter: a
+// status pill's label would otherwise claim the panel beside it.
+TEST(DrawList, TextInkFollowsTheMeasuredWidth)
+{
+    PixelCanvas measurer(10, 10);
+    DrawList list;
+    list.reset(measurer.canvas);
+    Font font = Font::system(20);
+    const Point at[] { { 0, 0 }, { 100, 0 } };
+    list.drawText("iiii", Point { 0, 50 }, font, Color::white());
+    list.drawTextAtPoints("iiii", at, font, Color::white());
+    double width = measurer.canvas.measureText("iiii", font).width;
+    ASSERT_GT(width, 0);
+    ASSERT_LT(width, 4 * 20);
+    Rect ink = list.inkBounds();
+    EXPECT_NEAR(ink.minX(), -10 - 1, 1e-9); // half an em and the antialiasing room
+    EXPECT_NEAR(ink.maxX(), 100 + width + 10 + 1, 1e-9);
+
+    // In a box: the part the aligned line stands in.
+    const TextAlign aligns[] { TextAlign::left, TextAlign::center, TextAlign::right };
+    const double lefts[] { -10, 200 - width / 2 - 10, 400 - width - 10 }; // half an em before the line
+    for (int i = 0; i < 3; ++i) {
+        DrawList boxed;
+        boxed.reset(measurer.canvas);
+        boxed.drawText("iiii", Rect { 0, 0, 400, 30 }, font, Color::white(), aligns[i]);
+        Rect in = boxed.inkBounds();
+        EXPECT_NEAR(in.minX(), std::max(lefts[i], 0.0) - 1, 1e-9) << i;
+        EXPECT_NEAR(in.maxX(), std::min(lefts[i] + width + 20, 400.0) + 1, 1e-9) << i;
     }
 }
 
