@@ -213,8 +213,8 @@ TEST(ThinStroke, ClippedStrokesLeaveTheSameBytes)
     const Path shapes[] = { styled(hexagon({ 60, 60 }, 45, 0.3), 1.5), styled(spokes({ 60, 60 }, 12, 45, 0.2), 0.8),
         styled(arc({ 60, 20 }, 45, 180, 40, true), 8, LineCap::round), styled(Path::oval({ 15, 12, 90, 90 }), 1) };
     for (double scale : { 1.0, 2.0 }) {
-        PixelCanvas whole(side, side, scale), part(side, side, scale);
-        for (auto* p : { &whole, &part }) {
+        PixelCanvas whole(side, side, scale), part(side, side, scale), bare(side, side, scale);
+        for (auto* p : { &whole, &part, &bare }) {
             p->canvas.setFillColor(Color::rgb(0.1, 0.3, 0.2));
             p->canvas.fillRect({ 0, 0, side, side });
             for (double x = 0.3; x < side; x += 7) {
@@ -222,7 +222,11 @@ TEST(ThinStroke, ClippedStrokesLeaveTheSameBytes)
                 p->canvas.fillRect({ x, 0, 2.2, side });
             }
         }
-        part.canvas.clipToRect({ 20, 10, 70, 90 });
+        // Two boxes, as a partial repaint clips to the rects it repaints.
+        Path boxes;
+        boxes.appendRect({ 20, 10, 70, 50 });
+        boxes.appendRect({ 20, 60, 35, 40 });
+        part.canvas.clipToPath(boxes);
         for (std::size_t i = 0; i < std::size(shapes); ++i)
             for (auto* p : { &whole, &part }) {
                 p->canvas.setStrokeColor(inks[i % std::size(inks)]);
@@ -230,11 +234,23 @@ TEST(ThinStroke, ClippedStrokesLeaveTheSameBytes)
             }
         whole.image.flush();
         part.image.flush();
-        int differing = 0;
+        bare.image.flush();
+        int differing = 0, leaking = 0;
         for (int y = static_cast<int>(20 * scale); y < static_cast<int>(110 * scale); ++y)
-            for (int x = static_cast<int>(20 * scale); x < static_cast<int>(90 * scale); ++x)
-                differing += whole.image.pixel(x, y) != part.image.pixel(x, y);
+            for (int x = static_cast<int>(20 * scale); x < static_cast<int>(90 * scale); ++x) {
+                bool inside = y >= static_cast<int>(60 * scale) || x < static_cast<int>(55 * scale);
+                differing += inside && whole.image.pixel(x, y) != part.image.pixel(x, y);
+            }
+        for (int y = 0; y < static_cast<int>(side * scale); ++y)
+            for (int x = 0; x < static_cast<int>(side * scale); ++x) {
+                bool inside = x >= static_cast<int>(20 * scale)
+                    && ((y >= static_cast<int>(20 * scale) && x < static_cast<int>(55 * scale))
+                        || (y >= static_cast<int>(60 * scale) && y < static_cast<int>(110 * scale)
+                            && x < static_cast<int>(90 * scale)));
+                leaking += !inside && part.image.pixel(x, y) != bare.image.pixel(x, y);
+            }
         EXPECT_EQ(differing, 0) << "at scale " << scale;
+        EXPECT_EQ(leaking, 0) << "at scale " << scale;
     }
 }
 

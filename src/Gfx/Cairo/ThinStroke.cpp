@@ -256,7 +256,7 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
     if (static_cast<std::size_t>(rows) > m_rowBlocks.size())
         m_rowBlocks.resize(static_cast<std::size_t>(rows) * 2);
 
-    const bool direct = !clipped && directTarget(cr, target);
+    const bool direct = directTarget(cr, target) && (!clipped || clipOnPixels(cr));
     unsigned char* pixels = nullptr;
     int pixelStride = 0;
     if (direct) {
@@ -292,14 +292,25 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
             for (std::uint64_t bits = blocks; bits != 0; bits &= bits - 1) {
                 int from = __builtin_ctzll(bits) << m_blockShift;
                 int count = std::min(w - from, 1 << m_blockShift);
-                if (direct) {
-                    auto* out = reinterpret_cast<std::uint32_t*>(
-                                    pixels + static_cast<std::ptrdiff_t>(top + bandTop + y) * pixelStride)
-                        + left + from;
-                    MaskBlend::over(out, row + from, count, *source);
-                } else {
-                    std::fill_n(row + from, count, 0);
+                auto* out = direct ? reinterpret_cast<std::uint32_t*>(
+                                         pixels + static_cast<std::ptrdiff_t>(top + bandTop + y) * pixelStride)
+                        + left
+                                   : nullptr;
+                if (direct && !clipped) {
+                    MaskBlend::over(out + from, row + from, count, *source);
+                    continue;
                 }
+                // Under a clip, only the parts of the run inside its boxes.
+                for (std::size_t i = 0; direct && i < m_clip.size(); i += 4) {
+                    const int* box = &m_clip[i];
+                    const int rowY = top + bandTop + y;
+                    if (rowY < box[1] || rowY >= box[1] + box[3])
+                        continue;
+                    int lo = std::max(from, box[0] - left), hi = std::min(from + count, box[0] + box[2] - left);
+                    if (lo < hi)
+                        MaskBlend::over(out + lo, row + lo, hi - lo, *source);
+                }
+                std::fill_n(row + from, count, 0);
             }
             blocks = 0;
         }
@@ -309,6 +320,31 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
     else
         cairo_restore(cr);
     return true;
+}
+
+bool ThinStroke::clipOnPixels(cairo_t* cr)
+{
+    // Cairo blends a mask a step differently under some clips; a clip of
+    // whole pixels is applied here instead, so the bytes are those of the
+    // same stroke unclipped, and a partial repaint matches a whole one.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    m_clip.clear();
+    bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width)
+            && r.height == std::floor(r.height) && std::abs(r.x) < 1 << 20 && std::abs(r.y) < 1 << 20
+            && r.width < 1 << 20 && r.height < 1 << 20;
+        if (whole)
+            m_clip.insert(m_clip.end(),
+                { static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                    static_cast<int>(r.height) });
+    }
+    cairo_rectangle_list_destroy(list);
+    return whole;
 }
 
 } // namespace gfx

@@ -24,8 +24,9 @@ public:
     // Draws `path` and returns true when it qualifies: straight segments,
     // arcs and quarter-circle curves as `StrokePieces` takes them, a
     // transform without rotation or uneven scale and a colour Cairo can
-    // use. Under a clip (`clipped`) or on other targets than 32-bit images
-    // the coverage goes through Cairo as a mask, which respects the clip.
+    // use. On other targets than 32-bit images, or under a clip (`clipped`)
+    // that does not keep to whole pixels, the coverage goes through Cairo as
+    // a mask, which respects the clip.
     bool tryStroke(cairo_t* cr, const Path& path, Color color, bool clipped);
 
 private:
@@ -37,6 +38,9 @@ private:
     void coverRow(const StrokePieces::Piece& p, std::uint8_t* row, int from, int to, double cy, double ax, double ay,
         double bx, double by, double ux, double uy, double len) const;
     void mark(int row, int from, int to);
+    // Whether the clip in force is a set of whole-pixel boxes, which it
+    // leaves in `m_clip`.
+    bool clipOnPixels(cairo_t* cr);
 
     StrokePieces m_pieces;
     double m_reach = 0, m_peak = 0; // device pixels; coverage at most `m_peak`
@@ -46,6 +50,7 @@ private:
     // columns that took ink. Both are all zero between strokes.
     std::vector<std::uint8_t> m_mask;
     std::vector<std::uint64_t> m_rowBlocks;
+    std::vector<int> m_clip; // device pixel boxes: left, top, width, height
 };
 
 } // namespace gfx
