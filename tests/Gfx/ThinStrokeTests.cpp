@@ -212,7 +212,8 @@ TEST(ThinStroke, ClippedStrokesLeaveTheSameBytes)
     const Color inks[] = { Color::rgb(1, 0.6, 0.1), Color::rgb(0.3, 0.9, 1, 0.55), Color::white(0.28) };
     const Path shapes[] = { styled(hexagon({ 60, 60 }, 45, 0.3), 1.5), styled(spokes({ 60, 60 }, 12, 45, 0.2), 0.8),
         styled(arc({ 60, 20 }, 45, 180, 40, true), 8, LineCap::round), styled(Path::oval({ 15, 12, 90, 90 }), 1) };
-    for (double scale : { 1.0, 2.0 }) {
+    // At 1.5 one box edge falls inside a pixel: that clip goes through Cairo.
+    for (double scale : { 1.0, 1.5, 2.0 }) {
         PixelCanvas whole(side, side, scale), part(side, side, scale), bare(side, side, scale);
         for (auto* p : { &whole, &part, &bare }) {
             p->canvas.setFillColor(Color::rgb(0.1, 0.3, 0.2));
@@ -243,10 +244,11 @@ TEST(ThinStroke, ClippedStrokesLeaveTheSameBytes)
             }
         for (int y = 0; y < static_cast<int>(side * scale); ++y)
             for (int x = 0; x < static_cast<int>(side * scale); ++x) {
+                // Pixels the clip's edges cross count as inside.
+                auto upTo = [&](double v) { return static_cast<int>(std::ceil(v * scale)); };
                 bool inside = x >= static_cast<int>(20 * scale)
-                    && ((y >= static_cast<int>(20 * scale) && x < static_cast<int>(55 * scale))
-                        || (y >= static_cast<int>(60 * scale) && y < static_cast<int>(110 * scale)
-                            && x < static_cast<int>(90 * scale)));
+                    && ((y >= static_cast<int>(20 * scale) && x < upTo(55))
+                        || (y >= static_cast<int>(60 * scale) && y < upTo(110) && x < upTo(90)));
                 leaking += !inside && part.image.pixel(x, y) != bare.image.pixel(x, y);
             }
         EXPECT_EQ(differing, 0) << "at scale " << scale;

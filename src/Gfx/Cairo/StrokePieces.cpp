@@ -77,8 +77,6 @@ bool StrokePieces::addArc(double cx, double cy, double radius, double start, dou
     double turning = sweep < 0 ? -1 : 1;
     Tangent t0 { -std::sin(start) * turning, std::cos(start) * turning, sweep != 0 };
     Tangent t1 { -std::sin(end) * turning, std::cos(end) * turning, sweep != 0 };
-    if (sweep != 0)
-        m_curved = true;
     return add(p, t0, t1);
 }
 
@@ -147,6 +145,17 @@ bool StrokePieces::endSubpath(bool closed)
     return true;
 }
 
+bool StrokePieces::isLongTrace(const Path& path)
+{
+    int straight = 0;
+    for (const auto& e : path.elements()) {
+        if (e.op == Path::Op::curve || e.op == Path::Op::arc)
+            return false;
+        straight += e.op == Path::Op::line || e.op == Path::Op::close;
+    }
+    return straight >= longPathSegments;
+}
+
 bool StrokePieces::build(const Path& path, double xx, double yy, double x0, double y0)
 {
     m_pieces.clear();
@@ -154,7 +163,6 @@ bool StrokePieces::build(const Path& path, double xx, double yy, double x0, doub
     m_firstTangent = m_lastTangent = Tangent {};
     m_dot = false;
     m_sharpJoins = false;
-    m_curved = false;
     m_cap = path.lineCap();
     m_joinStyle = path.lineJoin();
     const double scale = std::abs(xx);
@@ -165,7 +173,6 @@ bool StrokePieces::build(const Path& path, double xx, double yy, double x0, doub
     const double orientation = (xx < 0) != (yy < 0) ? -1 : 1;
     double startX = 0, startY = 0, curX = 0, curY = 0;
     bool haveCurrent = false;
-    int straight = 0;
     for (const auto& e : path.elements()) {
         double x = xx * e.p.x + x0, y = yy * e.p.y + y0;
         switch (e.op) {
@@ -182,7 +189,6 @@ bool StrokePieces::build(const Path& path, double xx, double yy, double x0, doub
                 startX = x, startY = y;
             curX = x, curY = y;
             haveCurrent = true;
-            ++straight;
             break;
         case Path::Op::curve: {
             // Only a quarter circle, as ovals and rounded rects are made:
@@ -246,7 +252,7 @@ bool StrokePieces::build(const Path& path, double xx, double yy, double x0, doub
         if (!std::isfinite(p.minX) || !std::isfinite(p.maxX) || !std::isfinite(p.minY) || !std::isfinite(p.maxY))
             return false;
     // Sharp corners show their join style, except on long thin traces.
-    return !m_sharpJoins || (!m_curved && straight >= longPathSegments && m_width <= maxThinWidth);
+    return !m_sharpJoins || (isLongTrace(path) && m_width <= maxThinWidth);
 }
 
 } // namespace gfx

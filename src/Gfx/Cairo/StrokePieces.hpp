@@ -32,6 +32,10 @@ public:
     // corners are too small to tell.
     bool build(const Path& path, double xx, double yy, double x0, double y0);
 
+    // Whether `path` is straight and has at least `longPathSegments`
+    // segments: a trace, whose sharp corners are too small to tell.
+    static bool isLongTrace(const Path& path);
+
     const std::vector<Piece>& pieces() const { return m_pieces; }
     double width() const { return m_width; } // device pixels
 
@@ -64,7 +68,6 @@ private:
     LineCap m_cap = LineCap::butt;
     LineJoin m_joinStyle = LineJoin::miter;
     bool m_sharpJoins = false; // a join turned more than a thin line hides
-    bool m_curved = false;
 };
 
 } // namespace gfx
