@@ -78,12 +78,14 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     // Constant memory, however long the run.
     FrameTimeStats ms;
     double firstFrameMs = 0;
+    double changedShare = 0; // summed over the frames
     double firstFrameCpuMs = 0;
     CpuTime cpuAtStart = CpuTime::now();
     for (long i = 0; i < frames; ++i) {
         auto start = Monotonic::now();
         frame.stepAndDraw();
         ms.add(msSince(start));
+        changedShare += frame.changedShare();
         if (i == 0) {
             firstFrameMs = msSince(started);
             // From the process's start: a busy machine stretches the wall
@@ -116,6 +118,7 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     w.key("first_frame_ms").fixed(firstFrameMs, 3).key("first_frame_cpu_ms").fixed(firstFrameCpuMs, 3);
     w.key("cpu_user_s").fixed(cpu.user, 3).key("cpu_sys_s").fixed(cpu.system, 3);
     w.key("cpu_s_per_s").fixed(seconds > 0 ? (cpu.user + cpu.system) / seconds : 0, 3);
+    w.key("changed_share").fixed(changedShare / static_cast<double>(frames), 3);
     w.key("peak_rss_mb").fixed(peakRssMb, 3).key("scale").fixed(frame.run.scale, 3).endObject();
     out << line << "\n";
     return 0;

@@ -24,6 +24,10 @@ struct HeadlessFrame {
         draw();
     }
 
+    // The share of the image's pixels the last frame reported as changed,
+    // in the rects a screen would be sent: 1 when it changed whole.
+    double changedShare() const;
+
     HeadlessRun run;
     gfx::ImageCanvas picture;
     HeapTrim heapTrim;

@@ -270,31 +270,40 @@ void AnimationEngine::drawDamaged(Canvas& canvas, const Rect& rect)
         canvas.clipToRect(r);
         drawBackground(canvas, rect);
     };
+    const bool whole = m_damage.repaintWhole();
     auto replay = [&](std::size_t i) {
-        if (!m_damage.replayPanel(i, canvas)) {
-            restoreUnder(m_damage.area(i));
-            m_damage.replayPanel(i, canvas);
-        }
+        if (m_damage.replayPanel(i, canvas))
+            return true;
+        if (!whole && m_damage.repaintWhole())
+            return false;
+        restoreUnder(m_damage.area(i));
+        m_damage.replayPanel(i, canvas);
+        return true;
     };
-    if (m_damage.repaintWhole()) {
-        drawBackground(canvas, rect);
-        for (std::size_t i = 0; i < m_slots.size(); ++i)
-            replay(i);
-        m_damage.topPicture().replay(canvas);
-        return;
+    if (!whole) {
+        if (m_damage.repaint().empty())
+            return;
+        for (const auto& r : m_damage.restore())
+            restoreUnder(r);
+        bool done = true;
+        for (std::size_t i = 0; i < m_slots.size() && done; ++i)
+            if (m_damage.touches(i))
+                done = replay(i);
+        if (done) {
+            CanvasStateSaver saver(canvas);
+            m_repaintPath.clear();
+            for (const auto& r : m_damage.repaint())
+                m_repaintPath.appendRect(r);
+            canvas.clipToPath(m_repaintPath);
+            m_damage.topPicture().replay(canvas);
+            return;
+        }
+        // A panel repainted in part lost its picture: the canvas is
+        // painted again from the background up.
     }
-    if (m_damage.repaint().empty())
-        return;
-    for (const auto& r : m_damage.restore())
-        restoreUnder(r);
+    drawBackground(canvas, rect);
     for (std::size_t i = 0; i < m_slots.size(); ++i)
-        if (m_damage.touches(i))
-            replay(i);
-    CanvasStateSaver saver(canvas);
-    m_repaintPath.clear();
-    for (const auto& r : m_damage.repaint())
-        m_repaintPath.appendRect(r);
-    canvas.clipToPath(m_repaintPath);
+        replay(i);
     m_damage.topPicture().replay(canvas);
 }
 

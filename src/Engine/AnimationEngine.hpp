@@ -61,6 +61,7 @@ public:
     // How often a changed panel started from pixels kept of its unchanged
     // first calls instead of drawing them again.
     std::uint64_t picturesPutBack() const { return m_damage.picturesPutBack(); }
+    std::uint64_t picturePartsPutBack() const { return m_damage.picturePartsPutBack(); }
 
     // The layout for the current bounds, theme and seed.
     void regenerateLayout();

@@ -97,11 +97,14 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
         m_wholeChangedAt = m_frame;
     for (std::size_t i = 0; i < m_panelCount; ++i) {
         Recording& r = m_panels[i];
-        gfx::Rect ink = r.now.inkBounds().isEmpty() ? gfx::Rect {} : canvas.pixelAligned(r.now.inkBounds());
-        if (settleRecording(r))
+        gfx::Rect ink = aligned(canvas, r.now.inkBounds());
+        if (settleRecording(r)) {
             r.area = unite(ink, r.lastArea);
-        else
+            findChangedInk(canvas, r);
+        } else {
             r.area = ink;
+            r.changedInk.clear();
+        }
         r.lastArea = ink;
     }
 
@@ -134,15 +137,89 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
             continue;
         if (!m_repaintWhole && r.changedAt > shown)
             m_inRepaint[i] = 1;
+        // Both frames leave the same pixels wherever neither one's calls
+        // past those they share ink: each call blends only where it inks.
         if (!m_changed.whole && r.changedAt == m_frame)
-            m_changed.rects.push_back(r.area);
+            m_changed.rects.insert(m_changed.rects.end(), r.changedInk.begin(), r.changedInk.end());
     }
-    if (!m_repaintWhole)
-        closeRepaint(canvas, topInk, topBoxes);
-    if (m_repaintWhole)
-        m_repaint.clear();
+    m_dirty.resize(m_panelCount);
+    for (std::size_t i = 0; i < m_panelCount; ++i)
+        m_dirty[i] = m_panels[i].area;
+    m_narrowed.assign(m_panelCount, 0);
     choosePictures(canvas);
+    if (!m_repaintWhole) {
+        if (shown + 1 == m_frame)
+            narrowRepaint(canvas);
+        closeRepaint(canvas, topInk, topBoxes);
+    }
+    if (m_repaintWhole) {
+        m_repaint.clear();
+        m_narrowed.assign(m_panelCount, 0);
+    }
+    // Panels the closing brought in, or all of them now, may start from
+    // pictures too.
+    findPictures();
+    weighPictures();
     listRestores();
+}
+
+gfx::Rect WallDamage::aligned(gfx::Canvas& canvas, const gfx::Rect& r)
+{
+    return r.isEmpty() ? gfx::Rect {} : canvas.pixelAligned(r);
+}
+
+gfx::Rect WallDamage::inkPast(gfx::Canvas& canvas, const Recording& r, std::size_t from)
+{
+    // After the swap `last` is this frame's list and `now` the one before.
+    return unite(
+        aligned(canvas, r.last.inkBounds(from, r.last.size())), aligned(canvas, r.now.inkBounds(from, r.now.size())));
+}
+
+void WallDamage::findChangedInk(gfx::Canvas& canvas, Recording& r)
+{
+    r.changedInk.clear();
+    for (std::size_t i = r.prefix; i < r.last.size(); ++i)
+        r.changedInk.add(r.last.callInk(i));
+    for (std::size_t i = r.prefix; i < r.now.size(); ++i)
+        r.changedInk.add(r.now.callInk(i));
+    r.changedInk.alignWith([&](const gfx::Rect& q) { return gfx::intersect(aligned(canvas, q), r.area); });
+}
+
+void WallDamage::narrowRepaint(gfx::Canvas& canvas)
+{
+    // The canvas holds the last frame, so a changed panel that starts from
+    // a picture of its first calls differs from it only where the calls
+    // past the picture ink, this frame or the last; the rest of its area
+    // already holds what putting the picture back and playing the calls
+    // again would leave there. No other panel meets its area, or it would
+    // keep no picture.
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
+        Recording& r = m_panels[i];
+        if (!startsFromPicture(i) || r.changedAt != m_frame)
+            continue;
+        const std::size_t length = r.kept[m_usePicture[i]].length;
+        m_dirty[i] = gfx::intersect(inkPast(canvas, r, length), r.area);
+        m_narrowed[i] = 1;
+        if (m_dirty[i].isEmpty())
+            m_inRepaint[i] = 0;
+    }
+}
+
+void WallDamage::widen(std::size_t i)
+{
+    m_dirty[i] = m_panels[i].area;
+    m_narrowed[i] = 0;
+}
+
+void WallDamage::abandonParts()
+{
+    m_repaintWhole = true;
+    m_repaint.clear();
+    m_restore.clear();
+    m_narrowed.assign(m_panelCount, 0);
+    m_usePicture.assign(m_panelCount, noPicture);
+    for (std::size_t i = 0; i < m_panelCount; ++i)
+        m_dirty[i] = m_panels[i].area;
 }
 
 void WallDamage::rankPictures(gfx::Canvas& canvas)
@@ -189,32 +266,29 @@ void WallDamage::choosePictures(gfx::Canvas& canvas)
             alone = j == i || m_panels[j].area.isEmpty() || !m_panels[j].area.intersects(area);
         m_isolated[i] = alone;
     }
-    // What a picture would have spared each panel this frame: the calls it
-    // repeats, when it is played again at all (changed, or under something
-    // that did). Smoothed over some sixteen frames, so the ranking follows
-    // what a panel does over seconds rather than flickering; a new layout
-    // starts from the mean of its first frames, ranked at each of them, so
-    // its panels need not wait for their pictures.
-    constexpr std::uint64_t smoothing = 16;
-    m_framesRanked = std::min(m_framesRanked + 1, smoothing);
-    for (std::size_t i = 0; i < m_panelCount; ++i) {
-        Recording& r = m_panels[i];
-        const std::size_t n = r.last.size();
-        const float spared = touches(i) && n > 0 ? float(std::min(r.prefix, n)) / float(n) : 0.0f;
-        r.worth += (spared - r.worth) / float(m_framesRanked);
-    }
+    // Ranked on what the pictures spared up to the last frame: this one's
+    // share is known only once the repainted region is.
     if (m_framesRanked < smoothing || m_frame >= m_rankedAt + smoothing)
         rankPictures(canvas);
     for (std::size_t i = 0; i < m_panelCount; ++i) {
         Recording& r = m_panels[i];
-        if (!r.mayKeep) {
-            for (Kept& k : r.kept)
-                if (k.token == m_token)
-                    k.length = 0;
-            canvas.dropPicture(i);
+        if (r.mayKeep)
             continue;
-        }
-        if (!touches(i))
+        for (Kept& k : r.kept)
+            if (k.token == m_token)
+                k.length = 0;
+        canvas.dropPicture(i);
+    }
+    findPictures();
+}
+
+void WallDamage::findPictures()
+{
+    if (m_token == 0)
+        return;
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
+        const Recording& r = m_panels[i];
+        if (!r.mayKeep || !touches(i) || startsFromPicture(i))
             continue;
         for (std::size_t k = 0; k < r.kept.size(); ++k) {
             const Kept& kept = r.kept[k];
@@ -226,6 +300,25 @@ void WallDamage::choosePictures(gfx::Canvas& canvas)
     }
 }
 
+void WallDamage::weighPictures()
+{
+    // What a picture would have spared each panel this frame: the calls it
+    // repeats, when it is played again at all (changed, or under something
+    // that did). Smoothed over some sixteen frames, so the ranking follows
+    // what a panel does over seconds rather than flickering; a new layout
+    // starts from the mean of its first frames, ranked at each of them, so
+    // its panels need not wait for their pictures.
+    if (m_token == 0)
+        return;
+    m_framesRanked = std::min(m_framesRanked + 1, smoothing);
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
+        Recording& r = m_panels[i];
+        const std::size_t n = r.last.size();
+        const float spared = touches(i) && n > 0 ? float(std::min(r.prefix, n)) / float(n) : 0.0f;
+        r.worth += (spared - r.worth) / float(m_framesRanked);
+    }
+}
+
 void WallDamage::listRestores()
 {
     m_restore.clear();
@@ -233,7 +326,7 @@ void WallDamage::listRestores()
         return;
     for (std::size_t i = 0; i < m_panelCount; ++i)
         if (m_inRepaint[i] && !startsFromPicture(i))
-            m_restore.push_back(m_panels[i].area);
+            m_restore.push_back(m_dirty[i]);
     for (std::size_t t = 0; t < m_topAreas.size(); ++t)
         if (m_topInRepaint[t])
             m_restore.push_back(m_topAreas[t]);
@@ -245,17 +338,25 @@ bool WallDamage::replayPanel(std::size_t i, gfx::Canvas& canvas)
     const gfx::DrawList& list = r.last;
     const std::size_t n = list.size();
     std::size_t from = 0;
+    const bool part = isNarrowed(i);
     if (startsFromPicture(i)) {
         Kept& kept = r.kept[m_usePicture[i]];
         m_usePicture[i] = noPicture;
-        if (!canvas.putPictureBack(i, r.area)) {
+        if (!(part ? canvas.putPicturePartBack(i, r.area, m_dirty[i]) : canvas.putPictureBack(i, r.area))) {
             kept.length = 0;
+            // Outside the part, the pixels are the last frame's with the
+            // top layer over them, and the background cannot be restored
+            // there without losing that.
+            if (part)
+                abandonParts();
             return false;
         }
         list.replay(canvas, 0, kept.length, true);
         from = kept.length;
         kept.usedAt = m_frame;
         ++m_picturesPutBack;
+        if (part)
+            ++m_picturePartsPutBack;
     }
     // The calls this frame shares with the last are likely to recur: keep
     // the pixels they leave, unless a picture already holds them.
@@ -272,7 +373,10 @@ bool WallDamage::replayPanel(std::size_t i, gfx::Canvas& canvas)
             if (k.length == 0 || k.usedAt < slot->usedAt)
                 slot = &k;
         }
-        if (canvas.keepPicture(i, r.area))
+        // Outside the part the calls since the picture ink nothing, so the
+        // picture already holds what they leave there; the canvas, the top
+        // layer over it.
+        if (part ? canvas.keepPicturePart(i, r.area, m_dirty[i]) : canvas.keepPicture(i, r.area))
             *slot = Kept { m_token, m_wallKey, upTo, r.area, m_frame };
         else
             slot->length = 0;
@@ -291,23 +395,41 @@ void WallDamage::closeRepaint(
     m_topInRepaint.assign(m_topAreas.size(), 0);
     auto meetsRepaint = [&](const gfx::Rect& area) {
         for (std::size_t j = 0; j < m_panelCount; ++j)
-            if (m_inRepaint[j] && m_panels[j].area.intersects(area))
+            if (m_inRepaint[j] && m_dirty[j].intersects(area))
                 return true;
         for (std::size_t t = 0; t < m_topAreas.size(); ++t)
             if (m_topInRepaint[t] && m_topAreas[t].intersects(area))
                 return true;
         return false;
     };
-    for (bool grew = true; grew;) {
-        grew = false;
+    auto meetsRepaintedBox = [&](const gfx::Rect& area) {
         for (std::size_t t = 0; t < m_topAreas.size(); ++t)
-            if (!m_topInRepaint[t] && meetsRepaint(m_topAreas[t]))
-                m_topInRepaint[t] = 1, grew = true;
-        for (std::size_t i = 0; i < m_panelCount; ++i) {
-            const gfx::Rect& area = m_panels[i].area;
-            if (!m_inRepaint[i] && !area.isEmpty() && meetsRepaint(area))
-                m_inRepaint[i] = 1, grew = true;
+            if (m_topInRepaint[t] && m_topAreas[t].intersects(area))
+                return true;
+        return false;
+    };
+    for (bool widened = true; widened;) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t t = 0; t < m_topAreas.size(); ++t)
+                if (!m_topInRepaint[t] && meetsRepaint(m_topAreas[t]))
+                    m_topInRepaint[t] = 1, grew = true;
+            for (std::size_t i = 0; i < m_panelCount; ++i) {
+                const gfx::Rect& area = m_panels[i].area;
+                if (!m_inRepaint[i] && !area.isEmpty() && meetsRepaint(area))
+                    m_inRepaint[i] = 1, grew = true;
+            }
         }
+        // A box restored from the background takes the pixels a panel
+        // repainted in part keeps outside its part: that panel is repainted
+        // whole, which may bring in more.
+        widened = false;
+        for (std::size_t i = 0; i < m_panelCount; ++i)
+            if (m_narrowed[i] && meetsRepaintedBox(m_panels[i].area)) {
+                widen(i);
+                m_inRepaint[i] = 1;
+                widened = true;
+            }
     }
     for (const auto& ink : topInk)
         if (meetsRepaint(ink)) {
@@ -316,7 +438,7 @@ void WallDamage::closeRepaint(
         }
     for (std::size_t i = 0; i < m_panelCount; ++i)
         if (m_inRepaint[i])
-            m_repaint.push_back(m_panels[i].area);
+            m_repaint.push_back(m_dirty[i]);
     for (std::size_t t = 0; t < m_topAreas.size(); ++t)
         if (m_topInRepaint[t])
             m_repaint.push_back(m_topAreas[t]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/InkPatches.hpp"
 #include "Gfx/DrawList.hpp"
 
 #include <array>
@@ -71,14 +72,24 @@ public:
     bool startsFromPicture(std::size_t i) const { return i < m_usePicture.size() && m_usePicture[i] != noPicture; }
     // Where panel i draws, now or last frame, on device pixels.
     const gfx::Rect& area(std::size_t i) const { return m_panels[i].area; }
+    // Panel i starts from its picture put back only under `repaintOf(i)`:
+    // the canvas shows the last frame, and outside that part of its area
+    // neither frame's calls past the picture ink.
+    bool isNarrowed(std::size_t i) const { return i < m_narrowed.size() && m_narrowed[i]; }
+    // What of panel i's area is repainted, when it is.
+    const gfx::Rect& repaintOf(std::size_t i) const { return m_dirty[i]; }
     // Plays panel i onto `canvas`, starting from its kept picture when it
     // has one, and keeps a picture of its calls that did not change since
     // the last frame for the next. False, with nothing drawn, when the
     // canvas could not put the picture back: the caller restores the
-    // background under `area(i)` and calls again.
+    // background under `area(i)` and calls again, unless `repaintWhole()`
+    // turned true (a panel repainted in part lost its picture), when it
+    // paints the whole canvas.
     bool replayPanel(std::size_t i, gfx::Canvas& canvas);
-    // How many times a panel has started from a kept picture.
+    // How many times a panel has started from a kept picture, and how many
+    // of those put back only a part of it.
     std::uint64_t picturesPutBack() const { return m_picturesPutBack; }
+    std::uint64_t picturePartsPutBack() const { return m_picturePartsPutBack; }
     // What changed since the frame before, for the screen to take.
     const FrameDamage& changed() const { return m_changed; }
 
@@ -98,6 +109,9 @@ private:
         std::uint64_t changedAt = 0; // frame number
         gfx::Rect lastArea; // where the previous list inked, on device pixels
         gfx::Rect area; // where this frame's list inks, and the last one if they differ
+        // Where the calls past those both lists share ink, in either list:
+        // all that differs from the last frame's pixels.
+        InkPatches changedInk;
         std::size_t prefix = 0; // leading calls alike in this frame's list and the last
         // The share of its calls a picture would have spared the panel, on
         // an average recent frame: high for a panel that changes often
@@ -108,13 +122,25 @@ private:
         std::array<Kept, 2> kept {};
     };
     static constexpr std::uint8_t noPicture = 0xff;
+    static constexpr std::uint64_t smoothing = 16; // frames the worth is averaged over
     // The frame number a canvas last showed.
     struct Seen {
         std::uint64_t token = 0;
         std::uint64_t frame = 0;
     };
     bool settleRecording(Recording& r);
+    static gfx::Rect aligned(gfx::Canvas& canvas, const gfx::Rect& r);
+    // Where calls from `from` on ink, in this frame's list or the last.
+    static gfx::Rect inkPast(gfx::Canvas& canvas, const Recording& r, std::size_t from);
+    static void findChangedInk(gfx::Canvas& canvas, Recording& r);
+    void narrowRepaint(gfx::Canvas& canvas);
+    void widen(std::size_t i);
+    // Back to painting the whole canvas, every panel from its start.
+    void abandonParts();
     void choosePictures(gfx::Canvas& canvas);
+    // Which kept picture each panel to be played starts from.
+    void findPictures();
+    void weighPictures();
     void rankPictures(gfx::Canvas& canvas);
     void listRestores();
     void forgetPictures();
@@ -144,6 +170,8 @@ private:
     std::size_t m_nextCanvasLayout = 0;
     std::vector<gfx::Rect> m_repaint;
     std::vector<std::uint8_t> m_inRepaint; // per panel
+    std::vector<gfx::Rect> m_dirty; // per panel: what of its area is repainted
+    std::vector<std::uint8_t> m_narrowed; // per panel: starts from part of its picture
     std::vector<gfx::Rect> m_topAreas; // the top layer's boxes, on device pixels
     std::vector<std::uint8_t> m_topInRepaint; // per top area
     std::vector<gfx::Rect> m_restore;
@@ -154,6 +182,7 @@ private:
     std::uint64_t m_framesRanked = 0; // since the pictures were last forgotten, up to the smoothing
     std::uint64_t m_token = 0; // this frame's canvas
     std::uint64_t m_picturesPutBack = 0;
+    std::uint64_t m_picturePartsPutBack = 0;
     FrameDamage m_changed;
 };
 

@@ -95,6 +95,26 @@ public:
         (void)r;
         return false;
     }
+    // Only the part of the picture kept of `r` under `part`, which lies
+    // inside `r` on device pixels: where a caller knows the rest of the rect
+    // already holds what the picture would put back.
+    virtual bool putPicturePartBack(std::size_t slot, const Rect& r, const Rect& part)
+    {
+        (void)slot;
+        (void)r;
+        (void)part;
+        return false;
+    }
+    // Copies the pixels under `part` into the picture already kept of `r`,
+    // for a caller that knows the rest of the picture still matches what
+    // the pixels would be; false, with the slot emptied, where it cannot.
+    virtual bool keepPicturePart(std::size_t slot, const Rect& r, const Rect& part)
+    {
+        (void)slot;
+        (void)r;
+        (void)part;
+        return false;
+    }
     // Hands back the storage of every kept picture. A slot's storage only
     // grows while its pictures change size, so a caller that moves on to
     // other rects (a new layout) lets the old ones go.

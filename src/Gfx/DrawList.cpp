@@ -11,6 +11,7 @@ namespace gfx {
 void DrawList::reset(Canvas& measurer)
 {
     m_cmds.clear();
+    m_callInk.clear();
     m_elements.clear();
     m_text.clear();
     m_cells.clear();
@@ -34,6 +35,7 @@ void DrawList::reset(Canvas& measurer)
 void DrawList::release()
 {
     std::vector<Cmd>().swap(m_cmds);
+    std::vector<Rect>().swap(m_callInk);
     std::vector<Path::Element>().swap(m_elements);
     std::string().swap(m_text);
     std::vector<InkState>().swap(m_inkStack);
@@ -228,6 +230,16 @@ void DrawList::addInk(const Rect& user)
     if (m_ink.clipped)
         r = intersect(r, m_ink.clip);
     m_inkBounds = unite(m_inkBounds, r);
+    if (!m_callInk.empty())
+        m_callInk.back() = r;
+}
+
+Rect DrawList::inkBounds(std::size_t from, std::size_t to) const
+{
+    Rect ink;
+    for (std::size_t i = from; i < to && i < m_callInk.size(); ++i)
+        ink = unite(ink, m_callInk[i]);
+    return ink;
 }
 
 void DrawList::clipInk(const Rect& user)
@@ -241,6 +253,7 @@ DrawList::Cmd& DrawList::push(Op op)
 {
     Cmd& c = m_cmds.emplace_back();
     c.op = op;
+    m_callInk.emplace_back();
     return c;
 }
 

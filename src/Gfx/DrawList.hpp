@@ -40,6 +40,11 @@ public:
     // antialiasing, text with generous room, all cut by the clips in force.
     // Empty when the list inks nothing.
     const Rect& inkBounds() const { return m_inkBounds; }
+    // The same for calls [from, to) alone, each under the transform and
+    // clips it was recorded with.
+    Rect inkBounds(std::size_t from, std::size_t to) const;
+    // Where call `i` alone may ink; empty for a call that inks nothing.
+    Rect callInk(std::size_t i) const { return i < m_callInk.size() ? m_callInk[i] : Rect {}; }
     // How far a stroke of `p` may reach past its points: half its width,
     // more at square caps and sharp miter joins.
     static double strokeReach(const Path& p);
@@ -127,6 +132,7 @@ private:
     Cmd& withText(Cmd& c, std::string_view text, const Font& font, Color color);
 
     std::vector<Cmd> m_cmds;
+    std::vector<Rect> m_callInk; // per call: where it may ink, empty for none
     std::vector<Path::Element> m_elements;
     std::string m_text;
     // Cell grids (rects and their colour picks side by side, colours) and

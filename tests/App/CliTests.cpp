@@ -87,7 +87,7 @@ TEST(Cli, BenchmarkPrintsOneJsonLine)
     EXPECT_EQ(r.out.rfind("{\"size\":[160,90],\"frames\":6,\"median_ms\":", 0), 0u) << r.out;
     // The goal figures sit beside the frame times, each a plain number.
     for (const char* key : { "\"p95_ms\":", "\"floor_ms\":", "\"ratio\":", "\"first_frame_ms\":",
-             "\"first_frame_cpu_ms\":", "\"cpu_s_per_s\":", "\"peak_rss_mb\":" }) {
+             "\"first_frame_cpu_ms\":", "\"cpu_s_per_s\":", "\"changed_share\":", "\"peak_rss_mb\":" }) {
         auto at = r.out.find(key);
         ASSERT_NE(at, std::string::npos) << key << " in " << r.out;
         char next = r.out[at + std::string_view(key).size()];

@@ -421,6 +421,48 @@ TEST(CairoCanvas, PicturesGoBackOnlyWhereTheyWereKept)
     p.canvas.endCachedLayer();
 }
 
+// Part of a picture goes back, or is kept anew, only inside the rect it was
+// kept of, and only while the slot holds that rect's picture.
+TEST(CairoCanvas, PicturePartsStayInsideTheirPicture)
+{
+    PixelCanvas p(20, 10, 2);
+    const Rect kept { 5, 2, 10, 6 }, part { 7, 4, 3, 2 };
+    p.canvas.setFillColor(Color::rgb(0, 0, 1));
+    p.canvas.fillRect({ 0, 0, 20, 10 });
+    ASSERT_TRUE(p.canvas.keepPicture(1, kept));
+    p.canvas.setFillColor(Color::rgb(1, 0, 0));
+    p.canvas.fillRect({ 0, 0, 20, 10 });
+
+    EXPECT_FALSE(p.canvas.putPicturePartBack(1, kept, { 4, 4, 3, 2 })) << "reaches past the picture";
+    EXPECT_FALSE(p.canvas.putPicturePartBack(1, { 5, 2, 10, 7 }, part)) << "kept of another rect";
+    EXPECT_FALSE(p.canvas.putPicturePartBack(0, kept, part)) << "never kept";
+    EXPECT_FALSE(p.canvas.putPicturePartBack(1, kept, {})) << "no part";
+    EXPECT_EQ(p.at(14, 8), 0xFF0000u);
+    ASSERT_TRUE(p.canvas.putPicturePartBack(1, kept, part));
+    EXPECT_EQ(p.at(14, 8), 0x0000FFu); // point (7, 6): the part's top-left
+    EXPECT_EQ(p.at(19, 11), 0x0000FFu);
+    EXPECT_EQ(p.at(13, 8), 0xFF0000u); // the rest of the picture stays as drawn
+    EXPECT_EQ(p.at(20, 11), 0xFF0000u);
+    EXPECT_EQ(p.at(14, 12), 0xFF0000u);
+
+    // The red part goes into the picture; the rest of it stays blue.
+    p.canvas.fillRect({ 0, 0, 20, 10 });
+    ASSERT_TRUE(p.canvas.keepPicturePart(1, kept, part));
+    p.canvas.setFillColor(Color::rgb(0, 1, 0));
+    p.canvas.fillRect({ 0, 0, 20, 10 });
+    ASSERT_TRUE(p.canvas.putPictureBack(1, kept));
+    EXPECT_EQ(p.at(14, 8), 0xFF0000u);
+    EXPECT_EQ(p.at(19, 11), 0xFF0000u);
+    EXPECT_EQ(p.at(13, 8), 0x0000FFu);
+    EXPECT_EQ(p.at(20, 11), 0x0000FFu);
+    EXPECT_EQ(p.at(9, 3), 0x00FF00u); // outside the picture
+
+    // A part that cannot go in leaves the slot empty rather than half new.
+    EXPECT_FALSE(p.canvas.keepPicturePart(1, kept, { 4, 4, 3, 2 }));
+    EXPECT_FALSE(p.canvas.putPictureBack(1, kept));
+    EXPECT_FALSE(p.canvas.keepPicturePart(1, kept, part));
+}
+
 // Kept pictures never hold more than the budget, half the image unless
 // told: one that would go past it is refused and its slot emptied, and a
 // slot dropped makes room again.

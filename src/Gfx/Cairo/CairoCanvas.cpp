@@ -254,6 +254,20 @@ bool CairoCanvas::putPictureBack(std::size_t slot, const Rect& r)
     return !layerOpen() && m_pictures.putBack(m_target, slot, frameBox(r));
 }
 
+bool CairoCanvas::putPicturePartBack(std::size_t slot, const Rect& r, const Rect& part)
+{
+    return !layerOpen() && m_pictures.putBackPart(m_target, slot, frameBox(r), frameBox(part));
+}
+
+bool CairoCanvas::keepPicturePart(std::size_t slot, const Rect& r, const Rect& part)
+{
+    if (layerOpen()) {
+        m_pictures.drop(slot);
+        return false;
+    }
+    return m_pictures.keepPart(m_target, slot, frameBox(r), frameBox(part));
+}
+
 void CairoCanvas::releasePictures() { m_pictures.clear(); }
 
 std::size_t CairoCanvas::pictureSize(const Rect& r) const

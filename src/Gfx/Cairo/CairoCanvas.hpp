@@ -58,6 +58,8 @@ public:
     FontMetrics metrics(const Font& font) override;
     bool keepPicture(std::size_t slot, const Rect& r) override;
     bool putPictureBack(std::size_t slot, const Rect& r) override;
+    bool putPicturePartBack(std::size_t slot, const Rect& r, const Rect& part) override;
+    bool keepPicturePart(std::size_t slot, const Rect& r, const Rect& part) override;
     void releasePictures() override;
     void dropPicture(std::size_t slot) override { m_pictures.drop(slot); }
     std::size_t pictureBytes() const override { return m_pictures.bytes(); }

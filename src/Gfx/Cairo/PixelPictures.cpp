@@ -97,18 +97,53 @@ bool PixelPictures::keep(cairo_surface_t* surface, std::size_t slot, const Box& 
 
 bool PixelPictures::putBack(cairo_surface_t* surface, std::size_t slot, const Box& box) const
 {
-    if (slot >= m_pictures.size() || !m_pictures[slot].held || !(m_pictures[slot].box == box) || !fits(surface, box))
-        return false;
+    return putBackPart(surface, slot, box, box);
+}
+
+bool PixelPictures::holdsPart(cairo_surface_t* surface, std::size_t slot, const Box& box, const Box& part) const
+{
+    return slot < m_pictures.size() && m_pictures[slot].held && m_pictures[slot].box == box && fits(surface, box)
+        && part.width > 0 && part.height > 0 && part.x >= box.x && part.y >= box.y
+        && part.x + part.width <= box.x + box.width && part.y + part.height <= box.y + box.height;
+}
+
+void PixelPictures::copyPart(cairo_surface_t* surface, std::size_t slot, const Box& part, Copy direction) const
+{
     const Picture& p = m_pictures[slot];
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const std::size_t row = static_cast<std::size_t>(box.width);
-    for (int y = 0; y < box.height; ++y)
-        std::memcpy(data + static_cast<std::size_t>(box.y + y) * static_cast<std::size_t>(stride)
-                + 4 * static_cast<std::size_t>(box.x),
-            p.pixels.data() + row * static_cast<std::size_t>(y), 4 * row);
-    cairo_surface_mark_dirty_rectangle(surface, box.x, box.y, box.width, box.height);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    const auto row = static_cast<std::size_t>(p.box.width);
+    const auto bytes = 4 * static_cast<std::size_t>(part.width);
+    for (int y = 0; y < part.height; ++y) {
+        unsigned char* image
+            = data + static_cast<std::size_t>(part.y + y) * stride + 4 * static_cast<std::size_t>(part.x);
+        std::uint32_t* kept = p.pixels.data() + row * static_cast<std::size_t>(part.y - p.box.y + y)
+            + static_cast<std::size_t>(part.x - p.box.x);
+        if (direction == Copy::fromPicture)
+            std::memcpy(image, kept, bytes);
+        else
+            std::memcpy(kept, image, bytes);
+    }
+    if (direction == Copy::fromPicture)
+        cairo_surface_mark_dirty_rectangle(surface, part.x, part.y, part.width, part.height);
+}
+
+bool PixelPictures::putBackPart(cairo_surface_t* surface, std::size_t slot, const Box& box, const Box& part) const
+{
+    if (!holdsPart(surface, slot, box, part))
+        return false;
+    copyPart(surface, slot, part, Copy::fromPicture);
+    return true;
+}
+
+bool PixelPictures::keepPart(cairo_surface_t* surface, std::size_t slot, const Box& box, const Box& part)
+{
+    if (!holdsPart(surface, slot, box, part)) {
+        drop(slot);
+        return false;
+    }
+    copyPart(surface, slot, part, Copy::intoPicture);
     return true;
 }
 

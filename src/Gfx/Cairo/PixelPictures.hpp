@@ -28,6 +28,13 @@ public:
     bool keep(cairo_surface_t* surface, std::size_t slot, const Box& box);
     // Writes slot `slot` back, only if it holds a picture of exactly `box`.
     bool putBack(cairo_surface_t* surface, std::size_t slot, const Box& box) const;
+    // Writes back only the part of slot `slot` under `part`, which must lie
+    // inside `box`, only if the slot holds a picture of exactly `box`.
+    bool putBackPart(cairo_surface_t* surface, std::size_t slot, const Box& box, const Box& part) const;
+    // Copies the surface's pixels under `part` into the picture of exactly
+    // `box` that slot `slot` holds; false, with the slot emptied, where it
+    // holds none or `part` does not lie inside `box`.
+    bool keepPart(cairo_surface_t* surface, std::size_t slot, const Box& box, const Box& part);
     // Hands the storage back.
     void clear();
     // Hands one slot's storage back.
@@ -70,6 +77,12 @@ private:
         std::size_t count = 0; // pixels in use
         Pages pixels;
     };
+    // Whether slot `slot` holds a picture of exactly `box`, `part` lies
+    // inside it and `surface` holds both.
+    bool holdsPart(cairo_surface_t* surface, std::size_t slot, const Box& box, const Box& part) const;
+    // Copies rows of `part` between the surface and slot `slot`'s picture.
+    enum class Copy { fromPicture, intoPicture };
+    void copyPart(cairo_surface_t* surface, std::size_t slot, const Box& part, Copy direction) const;
     // Fits every slot but `except` to its picture; what they hold after.
     std::size_t trimSpare(std::size_t except);
 
