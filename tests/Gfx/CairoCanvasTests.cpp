@@ -547,6 +547,10 @@ TEST(CairoCanvas, FrameOutlinesMatchOneStroke)
             cairo_stroke(cr);
             banded.image.flush();
             plain.image.flush();
+            // A shape that is not banded (the circle) takes the distance
+            // coverage instead, which matches Cairo's ink but not its bytes.
+            if (!s.banded)
+                continue;
             std::size_t bytes = static_cast<std::size_t>(plain.image.stride()) * plain.image.height();
             EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(banded.image.surface()),
                           cairo_image_surface_get_data(plain.image.surface()), bytes),

@@ -338,10 +338,6 @@ void CairoCanvas::fill(const Path& p)
 
 void CairoCanvas::stroke(const Path& p)
 {
-    cairo_surface_t* target = cairo_get_target(m_cr);
-    if (m_thinStroke.tryStroke(
-            m_cr, p, m_state.stroke, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)))
-        return;
     auto strokeOnce = [&] {
         appendPath(p);
         setSource(m_cr, m_state.stroke);
@@ -350,8 +346,16 @@ void CairoCanvas::stroke(const Path& p)
         cairo_set_line_join(m_cr, cairoJoin(p.lineJoin()));
         cairo_stroke(m_cr);
     };
+    // Panel frames stay with Cairo: banded, its stroker costs about what
+    // the distance coverage does along their long edges, and keeps its exact
+    // corners. Long straight traces go to the distance coverage even so. The
+    // route never depends on the clip, so a partial repaint draws what a
+    // whole one does.
     FrameStroke::Clips clips;
-    if (!FrameStroke::plan(m_cr, p, m_state.clipped, clips)) {
+    const bool frame = FrameStroke::plan(m_cr, p, false, clips);
+    if ((!frame || StrokePieces::isLongTrace(p)) && m_thinStroke.tryStroke(m_cr, p, m_state.stroke, m_state.clipped))
+        return;
+    if (!frame || m_state.clipped) {
         strokeOnce();
         return;
     }

@@ -1,6 +1,7 @@
 #include "Gfx/Cairo/ThinStroke.hpp"
 
 #include "Gfx/Cairo/CairoOwners.hpp"
+#include "Gfx/Cairo/MaskBlend.hpp"
 
 #include <algorithm>
 #include <cairo.h>
@@ -10,183 +11,340 @@ namespace gfx {
 
 namespace {
     constexpr std::size_t bandBytes = 256 * 1024;
+
+    // Plain: hypot's care for overflow costs more than the rest of a pixel.
+    inline double length(double x, double y) { return std::sqrt(x * x + y * y); }
+
+    inline double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+    inline void keep(std::uint8_t& pixel, double coverage)
+    {
+        auto v = static_cast<std::uint8_t>(coverage * 255 + 0.5);
+        if (v > pixel)
+            pixel = v;
+    }
+
+    bool directTarget(cairo_t* cr, cairo_surface_t* target)
+    {
+        cairo_format_t f = cairo_image_surface_get_format(target);
+        double dx = 0, dy = 0, sx = 1, sy = 1;
+        cairo_surface_get_device_offset(target, &dx, &dy);
+        cairo_surface_get_device_scale(target, &sx, &sy);
+        return (f == CAIRO_FORMAT_ARGB32 || f == CAIRO_FORMAT_RGB24) && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER
+            && dx == 0 && dy == 0 && sx == 1 && sy == 1;
+    }
 }
 
-bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, int surfaceWidth, int surfaceHeight)
+void ThinStroke::mark(int row, int from, int to)
 {
-    const auto& elements = path.elements();
-    int segments = 0;
-    for (const auto& e : elements) {
-        if (e.op == Path::Op::curve || e.op == Path::Op::arc)
-            return false;
-        segments += e.op != Path::Op::move;
+    if (from >= to)
+        return;
+    int first = from >> m_blockShift, last = (to - 1) >> m_blockShift;
+    std::uint64_t bits = (last - first == 63 ? ~0ull : ((1ull << (last - first + 1)) - 1)) << first;
+    m_rowBlocks[static_cast<std::size_t>(row)] |= bits;
+}
+
+void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom)
+{
+    const double ax = p.ax - left, ay = p.ay - top, bx = p.bx - left, by = p.by - top;
+    const double reach = m_reach, peak = m_peak;
+    int y0 = std::max(bandTop, static_cast<int>(std::floor(std::min(ay, by) - reach)));
+    int y1 = std::min(bandBottom, static_cast<int>(std::ceil(std::max(ay, by) + reach)));
+    int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - reach)));
+    int x1 = std::min(w, static_cast<int>(std::ceil(std::max(ax, bx) + reach)));
+    if (y0 >= y1 || x0 >= x1)
+        return;
+    const double dx = bx - ax, dy = by - ay;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    const double ux = len > 0 ? dx / len : 0, uy = len > 0 ? dy / len : 0;
+    // Only pixels nearer the segment's line than `reach` take ink, and on a
+    // row those lie within `halfSpan` of where the line crosses it: a steep
+    // or slanted segment skips the rest of its box (a pixel of margin each
+    // side absorbs rounding).
+    const double slope = dy != 0 ? dx / dy : 0, halfSpan = dy != 0 ? reach * len / std::abs(dy) : 0;
+    for (int py = y0; py < y1; ++py) {
+        std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * m_stride;
+        const double cy = py + 0.5;
+        int from = x0, to = x1;
+        if (dy != 0 && halfSpan < x1 - x0) {
+            double lineX = ax + (cy - ay) * slope;
+            from = std::max(x0, static_cast<int>(std::floor(lineX - halfSpan - 0.5)) - 1);
+            to = std::min(x1, static_cast<int>(std::ceil(lineX + halfSpan - 0.5)) + 2);
+        }
+        mark(py - bandTop, from, to);
+        if (dy == 0 && len > 0) {
+            // Along a level segment a row's coverage is the same at every
+            // pixel whose centre lies a pixel or more short of both ends.
+            const double across = std::abs(cy - ay);
+            if (across >= reach)
+                continue;
+            const double coverage = std::min(reach - across, peak);
+            const double lo = std::min(ax, bx) + 1, hi = std::max(ax, bx) - 1;
+            const int inFrom = std::clamp(static_cast<int>(std::ceil(lo - 0.5)), from, to);
+            const int inTo = std::clamp(static_cast<int>(std::floor(hi - 0.5)) + 1, inFrom, to);
+            const auto v = static_cast<std::uint8_t>(coverage * 255 + 0.5);
+            for (int px = inFrom; px < inTo; ++px)
+                row[px] = std::max(row[px], v);
+            coverRow(p, row, from, inFrom, cy, ax, ay, bx, by, ux, uy, len);
+            coverRow(p, row, inTo, to, cy, ax, ay, bx, by, ux, uy, len);
+            continue;
+        }
+        coverRow(p, row, from, to, cy, ax, ay, bx, by, ux, uy, len);
     }
-    if (segments < minSegments)
-        return false;
+}
 
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || std::abs(std::abs(m.xx) - std::abs(m.yy)) > 1e-9)
-        return false;
-    double width = path.lineWidth() * std::abs(m.xx);
-    if (!(width > 0) || width > 4)
-        return false;
+void ThinStroke::coverRow(const StrokePieces::Piece& p, std::uint8_t* row, int from, int to, double cy, double ax,
+    double ay, double bx, double by, double ux, double uy, double len) const
+{
+    const double reach = m_reach, peak = m_peak;
+    for (int px = from; px < to; ++px) {
+        const double rx = px + 0.5 - ax, ry = cy - ay;
+        // Nearer the line than `reach` first: a pixel past an end is no
+        // nearer its end point than the line.
+        const double across = std::abs(rx * uy - ry * ux);
+        if (across >= reach && len > 0)
+            continue;
+        const double along = rx * ux + ry * uy;
+        double dist;
+        if (len == 0 || (along < 0 && !p.buttStart))
+            dist = std::sqrt(rx * rx + ry * ry);
+        else if (along > len && !p.buttEnd)
+            dist = length(px + 0.5 - bx, cy - by);
+        else
+            dist = across;
+        if (dist >= reach)
+            continue;
+        double coverage = std::min(reach - dist, peak);
+        // A butt end cuts the stroke square at the end point: the pixel
+        // keeps the part of it short of the end.
+        if (p.buttStart)
+            coverage *= std::clamp(0.5 + along, 0.0, 1.0);
+        if (p.buttEnd)
+            coverage *= std::clamp(0.5 + len - along, 0.0, 1.0);
+        keep(row[px], coverage);
+    }
+}
 
-    // Segment ends in device space; a close adds the way back to the start.
-    m_points.clear();
-    if (m_points.capacity() < 5 * static_cast<std::size_t>(segments))
-        m_points.reserve(10 * static_cast<std::size_t>(segments));
-    double startX = 0, startY = 0, curX = 0, curY = 0;
-    bool haveCurrent = false;
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    // Per segment: both ends and whether each end is an open end of its
-    // subpath, which gets a butt cap instead of a join.
-    std::size_t subpathFirst = 0;
-    auto endSubpath = [&](bool closed) {
-        if (closed || subpathFirst >= m_points.size())
-            return;
-        m_points[subpathFirst + 4] += 1; // the start is open
-        m_points[m_points.size() - 1] += 2; // the end is open
-    };
-    auto addSegment = [&](double x0, double y0, double x1, double y1) {
-        m_points.insert(m_points.end(), { x0, y0, x1, y1, 0.0 });
-        minX = std::min({ minX, x0, x1 });
-        maxX = std::max({ maxX, x0, x1 });
-        minY = std::min({ minY, y0, y1 });
-        maxY = std::max({ maxY, y0, y1 });
-    };
-    for (const auto& e : elements) {
-        double x = m.xx * e.p.x + m.x0, y = m.yy * e.p.y + m.y0;
-        switch (e.op) {
-        case Path::Op::move:
-            endSubpath(false);
-            subpathFirst = m_points.size();
-            startX = curX = x;
-            startY = curY = y;
-            haveCurrent = true;
-            break;
-        case Path::Op::line:
-            if (haveCurrent)
-                addSegment(curX, curY, x, y);
-            curX = x;
-            curY = y;
-            haveCurrent = true;
-            break;
-        case Path::Op::close:
-            if (haveCurrent && (curX != startX || curY != startY))
-                addSegment(curX, curY, startX, startY);
-            endSubpath(true);
-            subpathFirst = m_points.size();
-            curX = startX;
-            curY = startY;
-            break;
-        case Path::Op::curve:
-        case Path::Op::arc:
-            break;
+void ThinStroke::coverArc(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom)
+{
+    const double cx = p.cx - left, cy = p.cy - top, r = p.radius;
+    const double reach = m_reach, peak = m_peak;
+    int y0 = std::max(bandTop, static_cast<int>(std::floor(p.minY - top - reach)));
+    int y1 = std::min(bandBottom, static_cast<int>(std::ceil(p.maxY - top + reach)));
+    const double boxLeft = p.minX - left - reach, boxRight = p.maxX - left + reach;
+    if (y0 >= y1)
+        return;
+    const double ax = p.ax - left, ay = p.ay - top, bx = p.bx - left, by = p.by - top;
+    const double u0x = (ax - cx) / r, u0y = (ay - cy) / r, u1x = (bx - cx) / r, u1y = (by - cy) / r;
+    const bool full = p.sweep >= 2 * M_PI - 1e-9, wide = p.sweep > M_PI;
+    const double outer2 = (r + reach) * (r + reach), inner = r - reach;
+    for (int py = y0; py < y1; ++py) {
+        std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * m_stride;
+        const double vy = py + 0.5 - cy;
+        // The ring within reach of the circle meets the row in one span, or
+        // in two either side of its hole.
+        double o2 = outer2 - vy * vy;
+        if (o2 <= 0)
+            continue;
+        double xo = std::sqrt(o2);
+        double xi = inner > 0 && inner * inner > vy * vy ? std::sqrt(inner * inner - vy * vy) : 0;
+        double spans[2][2] = { { cx - xo, cx - xi }, { cx + xi, cx + xo } };
+        int spanCount = 2;
+        if (xi == 0) {
+            spans[0][1] = cx + xo;
+            spanCount = 1;
+        }
+        for (int s = 0; s < spanCount; ++s) {
+            double lo = std::max(spans[s][0], boxLeft), hi = std::min(spans[s][1], boxRight);
+            int from = std::max(0, static_cast<int>(std::floor(lo - 0.5)) - 1);
+            int to = std::min(w, static_cast<int>(std::ceil(hi - 0.5)) + 2);
+            if (from >= to)
+                continue;
+            mark(py - bandTop, from, to);
+            for (int px = from; px < to; ++px) {
+                const double vx = px + 0.5 - cx;
+                const double radial = std::abs(std::sqrt(vx * vx + vy * vy) - r);
+                if (radial >= reach)
+                    continue;
+                const double pastStart = cross(vx, vy, u0x, u0y), pastEnd = cross(u1x, u1y, vx, vy);
+                const bool nearStart = vx * u0x + vy * u0y > 0, nearEnd = vx * u1x + vy * u1y > 0;
+                bool inside = full || (wide ? !(pastEnd > 0 && pastStart > 0) : pastStart <= 0 && pastEnd <= 0);
+                double coverage = 0;
+                if (inside) {
+                    coverage = std::min(reach - radial, peak);
+                    if (p.buttStart && nearStart)
+                        coverage *= std::clamp(0.5 - pastStart, 0.0, 1.0);
+                    if (p.buttEnd && nearEnd)
+                        coverage *= std::clamp(0.5 - pastEnd, 0.0, 1.0);
+                } else {
+                    // Past an end: a butt end's square edge, or the round
+                    // end (cap or join) of the distance to the end point.
+                    const double ends[2][4]
+                        = { { ax, ay, pastStart, nearStart ? 1.0 : 0.0 }, { bx, by, pastEnd, nearEnd ? 1.0 : 0.0 } };
+                    for (int e = 0; e < 2; ++e) {
+                        bool butt = e == 0 ? p.buttStart : p.buttEnd;
+                        double c;
+                        if (butt)
+                            c = ends[e][3] > 0 && ends[e][2] > 0
+                                ? std::min(reach - radial, peak) * std::clamp(0.5 - ends[e][2], 0.0, 1.0)
+                                : 0.0;
+                        else
+                            c = std::clamp(reach - length(px + 0.5 - ends[e][0], py + 0.5 - ends[e][1]), 0.0, peak);
+                        coverage = std::max(coverage, c);
+                    }
+                }
+                if (coverage > 0)
+                    keep(row[px], coverage);
+            }
         }
     }
-    endSubpath(false);
-    if (m_points.empty() || !std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY)
-        || !std::isfinite(maxY))
+}
+
+bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clipped)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return false;
+    cairo_surface_t* target = cairo_get_target(cr);
+    std::optional<std::uint32_t> source = color.pixelKey();
+    if (!source || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
+        || !m_pieces.build(path, m.xx, m.yy, m.x0, m.y0))
+        return false;
+    const auto& pieces = m_pieces.pieces();
+    if (pieces.empty())
         return true;
 
-    // A pixel is covered where it lies within half the width of the
-    // segment, with a one-pixel ramp for the antialiased edge. Lines thinner
-    // than a pixel never cover one fully.
-    const double reach = width / 2 + 0.5;
-    const double peak = std::min(width, 1.0);
-    const double reach2 = reach * reach;
-    int left = std::max(0, static_cast<int>(std::floor(minX - reach)));
-    int top = std::max(0, static_cast<int>(std::floor(minY - reach)));
-    int right = std::min(surfaceWidth, static_cast<int>(std::ceil(maxX + reach)));
-    int bottom = std::min(surfaceHeight, static_cast<int>(std::ceil(maxY + reach)));
+    // A pixel is covered where it lies within half the width of the path,
+    // with a one-pixel ramp for the antialiased edge. Lines thinner than a
+    // pixel never cover one fully.
+    const double width = m_pieces.width();
+    m_reach = width / 2 + 0.5;
+    m_peak = std::min(width, 1.0);
+    double minX = pieces[0].minX, minY = pieces[0].minY, maxX = pieces[0].maxX, maxY = pieces[0].maxY;
+    for (const auto& p : pieces) {
+        minX = std::min(minX, p.minX), maxX = std::max(maxX, p.maxX);
+        minY = std::min(minY, p.minY), maxY = std::max(maxY, p.maxY);
+    }
+    const int surfaceWidth = cairo_image_surface_get_width(target);
+    const int surfaceHeight = cairo_image_surface_get_height(target);
+    int left = std::max(0, static_cast<int>(std::max(-1e9, std::floor(minX - m_reach))));
+    int top = std::max(0, static_cast<int>(std::max(-1e9, std::floor(minY - m_reach))));
+    int right = std::min(surfaceWidth, static_cast<int>(std::min(1e9, std::ceil(maxX + m_reach))));
+    int bottom = std::min(surfaceHeight, static_cast<int>(std::min(1e9, std::ceil(maxY + m_reach))));
     if (left >= right || top >= bottom)
         return true;
-    int w = right - left, h = bottom - top;
-    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
-    // The mask is built and composited a band of rows at a time: a stroke
+    const int w = right - left, h = bottom - top;
+    m_stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    // Blocks as narrow as 64 bits of them allow, so that a row of a tall
+    // outline takes up little more than its ink.
+    m_blockShift = 3;
+    while (((w - 1) >> m_blockShift) >= 64)
+        ++m_blockShift;
+    // The coverage is built and laid down a band of rows at a time: a stroke
     // across the whole screen (the background grid) then needs a quarter of
     // a megabyte that stays in cache instead of a mask the screen's size,
     // and every pixel still gets its one coverage, composited once.
-    const int bandRows = std::max(16, static_cast<int>(bandBytes / static_cast<std::size_t>(stride)));
-    std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(std::min(h, bandRows));
-    // Grow with headroom, so a trace that sways a little taller from frame
-    // to frame does not reallocate each time.
-    if (bytes > m_mask.capacity())
-        m_mask.reserve(std::max(bytes * 2, m_mask.capacity() * 2));
+    const int bandRows = std::max(16, static_cast<int>(bandBytes / static_cast<std::size_t>(m_stride)));
+    const int rows = std::min(h, bandRows);
+    std::size_t bytes = static_cast<std::size_t>(m_stride) * static_cast<std::size_t>(rows);
+    // Grown with headroom, so a trace that sways a little taller from frame
+    // to frame does not reallocate each time; new bytes are zero, as the
+    // mask is between strokes.
+    if (bytes > m_mask.size())
+        m_mask.resize(std::max(bytes * 2, m_mask.size() * 2));
+    if (static_cast<std::size_t>(rows) > m_rowBlocks.size())
+        m_rowBlocks.resize(static_cast<std::size_t>(rows) * 2);
 
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_new_path(cr);
-    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    const bool direct = directTarget(cr, target) && (!clipped || clipOnPixels(cr));
+    unsigned char* pixels = nullptr;
+    int pixelStride = 0;
+    if (direct) {
+        cairo_surface_flush(target);
+        pixels = cairo_image_surface_get_data(target);
+        pixelStride = cairo_image_surface_get_stride(target);
+        if (!pixels)
+            return false;
+    } else {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    }
     for (int bandTop = 0; bandTop < h; bandTop += bandRows) {
         const int bandBottom = std::min(h, bandTop + bandRows);
-        m_mask.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(bandBottom - bandTop), 0);
-        bool inked = false;
-        for (std::size_t i = 0; i + 4 < m_points.size(); i += 5) {
-            double ax = m_points[i] - left, ay = m_points[i + 1] - top;
-            double bx = m_points[i + 2] - left, by = m_points[i + 3] - top;
-            int y0 = std::max(bandTop, static_cast<int>(std::floor(std::min(ay, by) - reach)));
-            int y1 = std::min(bandBottom, static_cast<int>(std::ceil(std::max(ay, by) + reach)));
-            if (y0 >= y1)
+        for (const auto& p : pieces) {
+            if (p.maxY + m_reach < top + bandTop || p.minY - m_reach > top + bandBottom)
                 continue;
-            int open = static_cast<int>(m_points[i + 4]);
-            bool capStart = open & 1, capEnd = open & 2;
-            double dx = bx - ax, dy = by - ay;
-            double len2 = dx * dx + dy * dy;
-            double len = std::sqrt(len2);
-            double invLen2 = len2 > 0 ? 1 / len2 : 0;
-            int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - reach)));
-            int x1 = std::min(w, static_cast<int>(std::ceil(std::max(ax, bx) + reach)));
-            // Only pixels nearer the segment's line than `reach` take ink, and
-            // on a row those lie within `halfSpan` of where the line crosses it:
-            // a steep or slanted segment skips the rest of its box (a pixel
-            // of margin each side absorbs rounding).
-            const double slope = dy != 0 ? dx / dy : 0, halfSpan = dy != 0 ? reach * len / std::abs(dy) : 0;
-            for (int py = y0; py < y1; ++py) {
-                std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * stride;
-                double cy = py + 0.5;
-                int from = x0, to = x1;
-                if (dy != 0 && halfSpan < x1 - x0) {
-                    double lineX = ax + (cy - ay) * slope;
-                    from = std::max(x0, static_cast<int>(std::floor(lineX - halfSpan - 0.5)) - 1);
-                    to = std::min(x1, static_cast<int>(std::ceil(lineX + halfSpan - 0.5)) + 2);
-                }
-                for (int px = from; px < to; ++px) {
-                    double cx = px + 0.5;
-                    double t = len2 > 0 ? ((cx - ax) * dx + (cy - ay) * dy) * invLen2 : 0.0;
-                    double coverage;
-                    if (len > 0 && ((t < 0 && capStart) || (t > 1 && capEnd))) {
-                        // Past an open end: the stroke stops square at the end point.
-                        double beyond = (t < 0 ? -t : t - 1) * len;
-                        double across = std::abs((cx - ax) * dy - (cy - ay) * dx) / len;
-                        coverage = std::clamp(reach - across, 0.0, peak) * std::clamp(0.5 - beyond, 0.0, 1.0);
-                    } else {
-                        t = std::clamp(t, 0.0, 1.0);
-                        double ex = cx - (ax + t * dx), ey = cy - (ay + t * dy);
-                        double d2 = ex * ex + ey * ey;
-                        if (d2 >= reach2)
-                            continue; // most of a steep segment's box is out of reach
-                        coverage = std::clamp(reach - std::sqrt(d2), 0.0, peak);
-                    }
-                    if (coverage <= 0)
-                        continue;
-                    auto v = static_cast<std::uint8_t>(coverage * 255 + 0.5);
-                    if (v > row[px]) {
-                        row[px] = v;
-                        inked = true;
-                    }
-                }
-            }
+            if (p.arc)
+                coverArc(p, left, top + bandTop, w, 0, bandBottom - bandTop);
+            else
+                coverLine(p, left, top + bandTop, w, 0, bandBottom - bandTop);
         }
-        if (!inked)
-            continue;
-        CairoSurfacePtr mask(
-            cairo_image_surface_create_for_data(m_mask.data(), CAIRO_FORMAT_A8, w, bandBottom - bandTop, stride));
-        cairo_mask_surface(cr, mask.get(), left, top + bandTop);
+        if (!direct) {
+            CairoSurfacePtr mask(
+                cairo_image_surface_create_for_data(m_mask.data(), CAIRO_FORMAT_A8, w, bandBottom - bandTop, m_stride));
+            cairo_mask_surface(cr, mask.get(), left, top + bandTop);
+        }
+        for (int y = 0; y < bandBottom - bandTop; ++y) {
+            std::uint64_t& blocks = m_rowBlocks[static_cast<std::size_t>(y)];
+            std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(y) * m_stride;
+            for (std::uint64_t bits = blocks; bits != 0; bits &= bits - 1) {
+                int from = __builtin_ctzll(bits) << m_blockShift;
+                int count = std::min(w - from, 1 << m_blockShift);
+                auto* out = direct ? reinterpret_cast<std::uint32_t*>(
+                                         pixels + static_cast<std::ptrdiff_t>(top + bandTop + y) * pixelStride)
+                        + left
+                                   : nullptr;
+                if (direct && !clipped) {
+                    MaskBlend::over(out + from, row + from, count, *source);
+                    continue;
+                }
+                // Under a clip, only the parts of the run inside its boxes.
+                for (std::size_t i = 0; direct && i < m_clip.size(); i += 4) {
+                    const int* box = &m_clip[i];
+                    const int rowY = top + bandTop + y;
+                    if (rowY < box[1] || rowY >= box[1] + box[3])
+                        continue;
+                    int lo = std::max(from, box[0] - left), hi = std::min(from + count, box[0] + box[2] - left);
+                    if (lo < hi)
+                        MaskBlend::over(out + lo, row + lo, hi - lo, *source);
+                }
+                std::fill_n(row + from, count, 0);
+            }
+            blocks = 0;
+        }
     }
-    cairo_restore(cr);
+    if (direct)
+        cairo_surface_mark_dirty_rectangle(target, left, top, w, h);
+    else
+        cairo_restore(cr);
     return true;
+}
+
+bool ThinStroke::clipOnPixels(cairo_t* cr)
+{
+    // Cairo blends a mask a step differently under some clips; a clip of
+    // whole pixels is applied here instead, so the bytes are those of the
+    // same stroke unclipped, and a partial repaint matches a whole one.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    m_clip.clear();
+    bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width)
+            && r.height == std::floor(r.height) && std::abs(r.x) < 1 << 20 && std::abs(r.y) < 1 << 20
+            && r.width < 1 << 20 && r.height < 1 << 20;
+        if (whole)
+            m_clip.insert(m_clip.end(),
+                { static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                    static_cast<int>(r.height) });
+    }
+    cairo_rectangle_list_destroy(list);
+    return whole;
 }
 
 } // namespace gfx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gfx/Cairo/StrokePieces.hpp"
 #include "Gfx/Color.hpp"
 #include "Gfx/Path.hpp"
 
@@ -10,24 +11,46 @@ typedef struct _cairo cairo_t;
 
 namespace gfx {
 
-// Thin straight-line strokes (traces, sweeps, outlines of many segments)
-// are most of the wall's line work, and Cairo's exact antialiased stroker
-// spends milliseconds on a single 300-point trace. Here each segment's
-// coverage is computed from the pixel's distance to it, the segments of one
+// Thin strokes (traces, sweeps, hexagons, outlines) and circular arcs (dials,
+// rings) are most of the wall's line work, and Cairo's exact antialiased
+// stroker spends its time on them in its scan converter and in one composite
+// per row. Here each piece's coverage is computed from the pixel's distance
+// to it (a segment, or a circle within the arc's angles), the pieces of one
 // path are merged by their largest coverage (so joins and crossings are not
-// blended twice), and the result is composited once as a mask.
+// blended twice), and the result is laid over the image row by row where it
+// has ink.
 class ThinStroke {
 public:
-    // Draws `path` and returns true when it qualifies: only straight
-    // segments, at least `minSegments` of them, a device line width of at
-    // most 4 pixels and a transform without rotation or uneven scale.
-    bool tryStroke(cairo_t* cr, const Path& path, Color color, int surfaceWidth, int surfaceHeight);
-
-    static constexpr int minSegments = 8;
+    // Draws `path` and returns true when it qualifies: straight segments,
+    // arcs and quarter-circle curves as `StrokePieces` takes them, a
+    // transform without rotation or uneven scale and a colour Cairo can
+    // use. On other targets than 32-bit images, or under a clip (`clipped`)
+    // that does not keep to whole pixels, the coverage goes through Cairo as
+    // a mask, which respects the clip.
+    bool tryStroke(cairo_t* cr, const Path& path, Color color, bool clipped);
 
 private:
-    std::vector<double> m_points; // device-space x, y pairs of the segments' ends
+    // Coverage of one piece over the rows [bandTop, bandBottom) of the
+    // band, whose pixel (0, 0) is the box's top-left at (left, top).
+    void coverLine(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom);
+    void coverArc(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom);
+    // Coverage of a line piece over pixels [from, to) of one row.
+    void coverRow(const StrokePieces::Piece& p, std::uint8_t* row, int from, int to, double cy, double ax, double ay,
+        double bx, double by, double ux, double uy, double len) const;
+    void mark(int row, int from, int to);
+    // Whether the clip in force is a set of whole-pixel boxes, which it
+    // leaves in `m_clip`.
+    bool clipOnPixels(cairo_t* cr);
+
+    StrokePieces m_pieces;
+    double m_reach = 0, m_peak = 0; // device pixels; coverage at most `m_peak`
+    int m_stride = 0; // bytes of one mask row
+    int m_blockShift = 6; // columns of one block of `m_rowBlocks`: 1 << shift
+    // Coverage of one band of rows, and per row a bit for each block of
+    // columns that took ink. Both are all zero between strokes.
     std::vector<std::uint8_t> m_mask;
+    std::vector<std::uint64_t> m_rowBlocks;
+    std::vector<int> m_clip; // device pixel boxes: left, top, width, height
 };
 
 } // namespace gfx
