@@ -146,6 +146,8 @@ public:
     virtual bool blendsPixelKeys() const { return false; }
     // The smallest rect covering `r` whose edges lie on device pixels.
     virtual Rect pixelAligned(const Rect& r) { return r; }
+    // How wide one device pixel is, in points.
+    virtual double pixelWidth() const { return 1; }
     // `r` with each edge moved to the device pixel edge nearest to it; may
     // come out empty where `r` is under a pixel across.
     virtual Rect pixelSnapped(const Rect& r) { return r; }

@@ -20,6 +20,13 @@ void DrawList::reset(Canvas& measurer)
     m_points.clear();
     m_measurer = &measurer;
     m_pixelKeys = measurer.blendsPixelKeys();
+    // Rasterisers only ink pixels their shapes touch, but flatten curves
+    // within a tenth of a pixel and round coordinates to 1/256 of one; half
+    // a device pixel covers both at any scale. A point or more would make
+    // the focus frames of neighbouring panels, four points apart, meet,
+    // and each would be repainted with the other.
+    double pixel = measurer.pixelWidth();
+    m_inkRoom = std::isfinite(pixel) && pixel > 0 ? pixel / 2 : 1;
     m_ink = InkState {};
     m_inkStack.clear();
     m_inkBounds = Rect {};
@@ -49,10 +56,6 @@ namespace {
         }
         return { x0, y0, x1 - x0, y1 - y0 };
     }
-
-    // Antialiasing reaches into the next pixel; at the largest scale the
-    // wall uses, half a point is a whole pixel.
-    constexpr double aaRoom = 1;
 
     // Only the part of the circle an arc sweeps: a dial's half circle
     // bounded as a whole one would reach into the panel below it (or past
@@ -223,7 +226,7 @@ void DrawList::addInk(const Rect& user)
 {
     if (!(user.w() >= 0) || !(user.h() >= 0))
         return;
-    Rect r = transformed(m_ink.transform, user.inset(-aaRoom, -aaRoom));
+    Rect r = transformed(m_ink.transform, user).inset(-m_inkRoom, -m_inkRoom);
     if (m_ink.clipped)
         r = intersect(r, m_ink.clip);
     m_inkBounds = unite(m_inkBounds, r);
@@ -241,7 +244,7 @@ Rect DrawList::inkBounds(std::size_t from, std::size_t to) const
 
 void DrawList::clipInk(const Rect& user)
 {
-    Rect r = transformed(m_ink.transform, user.inset(-aaRoom, -aaRoom));
+    Rect r = transformed(m_ink.transform, user).inset(-m_inkRoom, -m_inkRoom);
     m_ink.clip = m_ink.clipped ? intersect(m_ink.clip, r) : r;
     m_ink.clipped = true;
 }

@@ -146,6 +146,7 @@ private:
     InkState m_ink;
     std::vector<InkState> m_inkStack;
     Rect m_inkBounds;
+    double m_inkRoom = 1; // points around any ink, for the rasteriser's slop
     mutable Path m_path; // rebuilt for each replayed fill, stroke or clip
 };
 

@@ -365,8 +365,8 @@ TEST_P(NeedleDamage, OnlyWhatMovedIsRepaintedAndReported)
             partsBefore = wall.damage.picturePartsPutBack();
             continue; // the dial earns its picture, the needle reaches the box
         }
-        // The needle, a point of antialiasing around it, now and a step back.
-        const gfx::Rect needle { 18.5 + step, 39, 7, 6 };
+        // The needle, half a pixel of room around it, now and a step back.
+        const gfx::Rect needle { 19.0 + step, 39.5, 6, 5 };
         const gfx::Rect expected = c.onlyTheNeedle ? wall.image.canvas.pixelAligned(needle) : dial;
         const FrameDamage& changed = wall.damage.changed();
         ASSERT_FALSE(changed.whole) << c.name;

@@ -285,27 +285,31 @@ TEST(DrawList, InkBoundsHoldEveryInkedPixel)
                 c.fill(Path::oval({ 0, 0, 100, 70 }));
             } },
     };
-    for (const auto& k : cases) {
-        PixelCanvas p(100, 70);
-        DrawList list;
-        list.reset(p.canvas);
-        k.draw(list);
-        list.replay(p.canvas);
-        p.endFrame();
-        Rect ink = p.canvas.pixelAligned(list.inkBounds());
-        // Pixel rows count from the top; ink is in y-up points.
-        int inked = 0;
-        for (int y = 0; y < 70; ++y)
-            for (int x = 0; x < 100; ++x) {
-                if (p.at(x, y) == 0)
-                    continue;
-                ++inked;
-                EXPECT_TRUE(ink.contains({ x + 0.5, 70 - y - 0.5 }))
-                    << k.name << ": pixel " << x << "," << y << " outside " << ink.minX() << ".." << ink.maxX() << " x "
-                    << ink.minY() << ".." << ink.maxY();
-            }
-        EXPECT_GT(inked, 0) << k.name;
-    }
+    // The room left around ink is a share of a device pixel, so the bounds
+    // must hold at fractional and large scales too.
+    for (double scale : { 1.0, 0.75, 1.5, 2.0 })
+        for (const auto& k : cases) {
+            PixelCanvas p(100, 70, scale);
+            const int w = p.image.width(), h = p.image.height();
+            DrawList list;
+            list.reset(p.canvas);
+            k.draw(list);
+            list.replay(p.canvas);
+            p.endFrame();
+            Rect ink = p.canvas.pixelAligned(list.inkBounds());
+            // Pixel rows count from the top; ink is in y-up points.
+            int inked = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (p.at(x, y) == 0)
+                        continue;
+                    ++inked;
+                    EXPECT_TRUE(ink.contains({ (x + 0.5) / scale, 70 - (y + 0.5) / scale }))
+                        << k.name << " at scale " << scale << ": pixel " << x << "," << y << " outside " << ink.minX()
+                        << ".." << ink.maxX() << " x " << ink.minY() << ".." << ink.maxY();
+                }
+            EXPECT_GT(inked, 0) << k.name;
+        }
 }
 
 // An arc is bounded by what it sweeps, so a dial's half circle does not
@@ -359,8 +363,9 @@ TEST(DrawList, TextInkFollowsTheMeasuredWidth)
     ASSERT_GT(width, 0);
     ASSERT_LT(width, 4 * 20);
     Rect ink = list.inkBounds();
-    EXPECT_NEAR(ink.minX(), -10 - 1, 1e-9); // half an em and the antialiasing room
-    EXPECT_NEAR(ink.maxX(), 100 + width + 10 + 1, 1e-9);
+    // Half an em, and half a pixel for the rasteriser.
+    EXPECT_NEAR(ink.minX(), -10 - 0.5, 1e-9);
+    EXPECT_NEAR(ink.maxX(), 100 + width + 10 + 0.5, 1e-9);
 
     // In a box: the part the aligned line stands in.
     const TextAlign aligns[] { TextAlign::left, TextAlign::center, TextAlign::right };
@@ -370,8 +375,8 @@ TEST(DrawList, TextInkFollowsTheMeasuredWidth)
         boxed.reset(measurer.canvas);
         boxed.drawText("iiii", Rect { 0, 0, 400, 30 }, font, Color::white(), aligns[i]);
         Rect in = boxed.inkBounds();
-        EXPECT_NEAR(in.minX(), std::max(lefts[i], 0.0) - 1, 1e-9) << i;
-        EXPECT_NEAR(in.maxX(), std::min(lefts[i] + width + 20, 400.0) + 1, 1e-9) << i;
+        EXPECT_NEAR(in.minX(), std::max(lefts[i], 0.0) - 0.5, 1e-9) << i;
+        EXPECT_NEAR(in.maxX(), std::min(lefts[i] + width + 20, 400.0) + 0.5, 1e-9) << i;
     }
 }
 

@@ -71,6 +71,7 @@ public:
     std::uint64_t pixelsToken() const override { return m_pixelsToken; }
     bool blendsPixelKeys() const override { return m_eightBitTarget; }
     Rect pixelAligned(const Rect& r) override;
+    double pixelWidth() const override { return m_scale > 0 ? 1 / m_scale : 1; }
     Rect pixelSnapped(const Rect& r) override;
 
     cairo_t* context() const { return m_cr; }
