@@ -584,7 +584,9 @@ void DrawList::replay(Canvas& target, std::size_t from, std::size_t to, bool sta
     to = std::min(to, m_cmds.size());
     for (std::size_t i = from; i < to; ++i) {
         const Cmd& c = m_cmds[i];
-        if (stateOnly && isInk(c.op)) {
+        // A call the clips in force hide whole leaves no pixel: a zoomed
+        // board, say, records far more than its panel shows.
+        if (isInk(c.op) && (stateOnly || m_callInk[i].isEmpty())) {
             if (c.op == Op::cells)
                 leaveCellsFill(target, c);
             continue;

@@ -22,7 +22,8 @@ public:
     void release();
     // Plays every call, in order, onto `target`.
     void replay(Canvas& target) const { replay(target, 0, m_cmds.size(), false); }
-    // Plays calls [from, to); with `stateOnly`, only what they do to the
+    // Plays calls [from, to), but those the clips they were recorded under
+    // hide whole; with `stateOnly`, only what they do to the
     // clip, the transform, the colours and the saved states, drawing
     // nothing: what a canvas whose pixels already hold them needs.
     void replay(Canvas& target, std::size_t from, std::size_t to, bool stateOnly) const;

@@ -1,6 +1,7 @@
 #include "Gfx/DrawList.hpp"
 #include "Support/NullCanvas.hpp"
 #include "Support/Pixels.hpp"
+#include "Support/RecordingCanvas.hpp"
 
 #include <cairo.h>
 #include <cmath>
@@ -73,6 +74,36 @@ TEST(DrawList, ReplayDrawsWhatDrawingDirectlyDraws)
         replayed.endFrame();
         EXPECT_TRUE(sameBytes(direct, replayed)) << "scale " << scale;
     }
+}
+
+// A zoomed board records far more than its clip shows: what the clip hides
+// is not played at all, yet every call after it sees the state it left.
+TEST(DrawList, CallsTheClipsHideAreNotPlayed)
+{
+    PixelCanvas measurer(100, 70);
+    DrawList list;
+    list.reset(measurer.canvas);
+    list.save();
+    list.clipToRect({ 0, 0, 40, 30 });
+    list.setFillColor(Color::rgb(1, 0, 0));
+    list.fill(Path::rect({ 60, 40, 10, 10 })); // hidden
+    const Rect cells[] { { 50, 5, 8, 8 } };
+    const std::uint8_t colourOf[] { 0 };
+    const Color colours[] { Color::rgb(0, 1, 0) };
+    list.fillCells(cells, 0, colourOf, colours); // hidden, but leaves its colour
+    list.drawText("FAR", Point { 70, 10 }, Font::system(11), Color::white()); // hidden
+    list.fillRect({ 5, 5, 10, 10 });
+    list.restore();
+    list.fillRect({ 60, 40, 10, 10 });
+
+    RecordingCanvas played;
+    list.replay(played);
+    std::vector<RecordingCanvas::Kind> kinds;
+    for (const auto& op : played.ops())
+        kinds.push_back(op.kind);
+    using K = RecordingCanvas::Kind;
+    EXPECT_EQ(kinds, (std::vector { K::save, K::clipRect, K::fillRect, K::restore, K::fillRect }));
+    EXPECT_EQ(played.ops()[2].color, Color::rgb(0, 1, 0));
 }
 
 TEST(DrawList, SameAsTellsEveryArgumentApart)
