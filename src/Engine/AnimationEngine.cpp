@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace glimmer {
 
@@ -39,6 +40,7 @@ AnimationEngine::AnimationEngine(
         m_observer->themeChosen(start);
     m_nextLayoutIn = m_isPreview ? neverDue : m_random.uniform(ambientWaitMin, ambientWaitMax);
     m_showPanelChrome = drawPanelChrome();
+    m_player.setThreads(std::thread::hardware_concurrency() >= 2 ? 2 : 1);
 }
 
 ThemeKind AnimationEngine::pickStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random)
@@ -270,26 +272,12 @@ void AnimationEngine::drawDamaged(Canvas& canvas, const Rect& rect)
         canvas.clipToRect(r);
         drawBackground(canvas, rect);
     };
-    const bool whole = m_damage.repaintWhole();
-    auto replay = [&](std::size_t i) {
-        if (m_damage.replayPanel(i, canvas))
-            return true;
-        if (!whole && m_damage.repaintWhole())
-            return false;
-        restoreUnder(m_damage.area(i));
-        m_damage.replayPanel(i, canvas);
-        return true;
-    };
-    if (!whole) {
+    if (!m_damage.repaintWhole()) {
         if (m_damage.repaint().empty())
             return;
         for (const auto& r : m_damage.restore())
             restoreUnder(r);
-        bool done = true;
-        for (std::size_t i = 0; i < m_slots.size() && done; ++i)
-            if (m_damage.touches(i))
-                done = replay(i);
-        if (done) {
+        if (m_player.play(m_damage, canvas, false, restoreUnder)) {
             CanvasStateSaver saver(canvas);
             m_repaintPath.clear();
             for (const auto& r : m_damage.repaint())
@@ -302,8 +290,7 @@ void AnimationEngine::drawDamaged(Canvas& canvas, const Rect& rect)
         // painted again from the background up.
     }
     drawBackground(canvas, rect);
-    for (std::size_t i = 0; i < m_slots.size(); ++i)
-        replay(i);
+    m_player.play(m_damage, canvas, true, restoreUnder);
     m_damage.topPicture().replay(canvas);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/PanelPlayer.hpp"
 #include "Engine/WallDamage.hpp"
 #include "Gfx/Canvas.hpp"
 #include "Layout/PanelSlot.hpp"
@@ -62,6 +63,14 @@ public:
     // first calls instead of drawing them again.
     std::uint64_t picturesPutBack() const { return m_damage.picturesPutBack(); }
     std::uint64_t picturePartsPutBack() const { return m_damage.picturePartsPutBack(); }
+    // How many threads may play a frame's changed panels: 1, or 2 (where
+    // the machine has the cores, unless told) to share a busy frame between
+    // two cores; tests may have them share every frame. The picture is the
+    // same either way.
+    void setDrawThreads(int threads, bool everyFrame = false) { m_player.setThreads(threads, everyFrame); }
+    int drawThreads() const { return m_player.threads(); }
+    // How many frames a second thread helped paint.
+    std::uint64_t framesShared() const { return m_player.framesShared(); }
 
     // The layout for the current bounds, theme and seed.
     void regenerateLayout();
@@ -150,6 +159,7 @@ private:
     WallPainter m_wall;
     bool m_damageTracking = false;
     WallDamage m_damage;
+    PanelPlayer m_player;
     FrameDamage m_frameDamage;
     std::vector<gfx::Rect> m_topInk; // kept to spare an allocation a frame
     std::vector<gfx::Rect> m_topBoxes;

@@ -313,6 +313,14 @@ void WallDamage::listRestores()
 
 bool WallDamage::replayPanel(std::size_t i, gfx::Canvas& canvas)
 {
+    Played played = playPanel(i, canvas);
+    if (played == Played::lostPart)
+        abandonParts();
+    return played == Played::done;
+}
+
+WallDamage::Played WallDamage::playPanel(std::size_t i, gfx::Canvas& canvas)
+{
     Recording& r = m_panels[i];
     const gfx::DrawList& list = r.last;
     const std::size_t n = list.size();
@@ -326,16 +334,14 @@ bool WallDamage::replayPanel(std::size_t i, gfx::Canvas& canvas)
             // Outside the part, the pixels are the last frame's with the
             // top layer over them, and the background cannot be restored
             // there without losing that.
-            if (part)
-                abandonParts();
-            return false;
+            return part ? Played::lostPart : Played::lostPicture;
         }
         list.replay(canvas, 0, kept.length, true);
         from = kept.length;
         kept.usedAt = m_frame;
-        ++m_picturesPutBack;
+        m_picturesPutBack.fetch_add(1, std::memory_order_relaxed);
         if (part)
-            ++m_picturePartsPutBack;
+            m_picturePartsPutBack.fetch_add(1, std::memory_order_relaxed);
     }
     // The calls this frame shares with the last are likely to recur: keep
     // the pixels they leave, unless a picture already holds them.
@@ -361,7 +367,7 @@ bool WallDamage::replayPanel(std::size_t i, gfx::Canvas& canvas)
             slot->length = 0;
     }
     list.replay(canvas, from, n, false);
-    return true;
+    return Played::done;
 }
 
 void WallDamage::closeRepaint(

@@ -5,6 +5,7 @@
 #include "Gfx/DrawList.hpp"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     // Starts recording a frame of `panels` panels for `canvas`.
     void begin(gfx::Canvas& canvas, std::size_t panels);
     gfx::DrawList& panel(std::size_t i) { return m_panels[i].now; }
+    std::size_t panelCount() const { return m_panelCount; }
+    // Counts `release()`: a new layout puts other panels in the slots.
+    std::uint64_t layouts() const { return m_layout; }
     // What is drawn over every panel (the alert border, the overlay box,
     // the scan lines).
     gfx::DrawList& top() { return m_top.now; }
@@ -92,10 +96,28 @@ public:
     // turned true (a panel repainted in part lost its picture), when it
     // paints the whole canvas.
     bool replayPanel(std::size_t i, gfx::Canvas& canvas);
+    // What playing a panel came to.
+    enum class Played { done, lostPicture, lostPart };
+    // `replayPanel`'s work, which two threads may do at once for two
+    // isolated panels on two canvases over the same pixels: a lost picture
+    // is only reported. On `lostPart` the caller calls `abandonParts()`
+    // once no panel is being played, and paints the canvas whole.
+    Played playPanel(std::size_t i, gfx::Canvas& canvas);
+    // Back to painting the whole canvas, every panel from its start.
+    void abandonParts();
+    // No other panel's area meets panel i's, now or last frame: it may be
+    // played in any order, on any canvas over these pixels.
+    bool isolated(std::size_t i) const { return i < m_isolated.size() && m_isolated[i]; }
+    // The first call of panel i that its replay will draw: those before it
+    // a kept picture holds.
+    std::size_t playedFrom(std::size_t i) const
+    {
+        return startsFromPicture(i) ? m_panels[i].kept[m_usePicture[i]].length : 0;
+    }
     // How many times a panel has started from a kept picture, and how many
     // of those put back only a part of it.
-    std::uint64_t picturesPutBack() const { return m_picturesPutBack; }
-    std::uint64_t picturePartsPutBack() const { return m_picturePartsPutBack; }
+    std::uint64_t picturesPutBack() const { return m_picturesPutBack.load(std::memory_order_relaxed); }
+    std::uint64_t picturePartsPutBack() const { return m_picturePartsPutBack.load(std::memory_order_relaxed); }
     // What changed since the frame before, for the screen to take.
     const FrameDamage& changed() const { return m_changed; }
 
@@ -136,8 +158,6 @@ private:
     static void findChangedInk(gfx::Canvas& canvas, Recording& r);
     void narrowRepaint(gfx::Canvas& canvas);
     void widen(std::size_t i);
-    // Back to painting the whole canvas, every panel from its start.
-    void abandonParts();
     void choosePictures(gfx::Canvas& canvas);
     // Which kept picture each panel to be played starts from.
     void findPictures();
@@ -174,8 +194,8 @@ private:
     std::uint64_t m_rankedAt = 0; // frame number
     std::uint64_t m_framesRanked = 0; // since the pictures were last forgotten, up to the smoothing
     std::uint64_t m_token = 0; // this frame's canvas
-    std::uint64_t m_picturesPutBack = 0;
-    std::uint64_t m_picturePartsPutBack = 0;
+    std::atomic<std::uint64_t> m_picturesPutBack = 0;
+    std::atomic<std::uint64_t> m_picturePartsPutBack = 0;
     FrameDamage m_changed;
 };
 

@@ -135,6 +135,14 @@ public:
         return 0;
     }
 
+    // A second canvas over the same pixels, for another thread to draw with
+    // while this one draws too: the two must touch disjoint pixels. It
+    // starts in the frame's first state, shares this canvas's pictures and
+    // token, and stays good until this canvas's next frame begins. Null
+    // where the canvas has none to give (no image of its own, a cached
+    // layer open).
+    virtual Canvas* sideCanvas() { return nullptr; }
+
     // Nonzero when the canvas keeps its pixels from one frame to the next:
     // equal tokens promise the pixels are those last drawn under that token,
     // so a caller may repaint only what changed. A canvas that loses them

@@ -112,6 +112,8 @@ struct DamageCase {
     // Changed panels put their pictures back only in part, often. A story's
     // alert border or overlay box over most panels takes them whole.
     bool inPart = false;
+    // Threads playing the panels; with two, they share every frame.
+    int threads = 2;
 };
 
 class DamageTracking : public ::testing::TestWithParam<DamageCase> { };
@@ -127,6 +129,7 @@ TEST_P(DamageTracking, RepaintsExactlyWhatAWholeRepaintDraws)
     Wall whole(c.randomSeed, c.layoutSeed, c.width, c.height, c.scale, c.preview, c.theme, false);
     Wall damaged(c.randomSeed, c.layoutSeed, c.width, c.height, c.scale, c.preview, c.theme, true);
     ASSERT_TRUE(whole.picture.ok() && damaged.picture.ok() && damaged.back.ok());
+    damaged.engine.setDrawThreads(c.threads, true);
     for (gfx::ImageCanvas* image : { &damaged.picture, &damaged.back })
         if (c.pictureShare > 0)
             image->canvas.setPictureBudget(static_cast<std::size_t>(c.pictureShare * double(damaged.size())));
@@ -161,6 +164,9 @@ TEST_P(DamageTracking, RepaintsExactlyWhatAWholeRepaintDraws)
     // nothing about either.
     EXPECT_GT(partial, 150) << c.name;
     EXPECT_GT(damaged.engine.picturesPutBack(), 600u) << c.name;
+    if (c.threads > 1) {
+        EXPECT_GT(damaged.engine.framesShared(), 300u) << c.name << ": the second thread seldom helped";
+    }
     if (c.alternate) {
         EXPECT_EQ(damaged.engine.picturePartsPutBack(), 0u) << c.name << ": neither image shows the frame before";
     } else if (c.inPart) {
@@ -170,10 +176,11 @@ TEST_P(DamageTracking, RepaintsExactlyWhatAWholeRepaintDraws)
 
 INSTANTIATE_TEST_SUITE_P(Walls, DamageTracking,
     ::testing::Values(DamageCase { "story", 4, 92, 640, 360, 1, false, ThemeKind::lcars, "PowerOverload" },
-        DamageCase { "preview", 4, 5, 725, 407, 1, true, ThemeKind::phosphor, "PowerOverload", 0, false, 0, true },
+        DamageCase { "preview", 4, 5, 725, 407, 1, true, ThemeKind::phosphor, "PowerOverload", 0, false, 0, true, 1 },
         DamageCase { "scale2", 9, 61, 480, 270, 2, false, ThemeKind::neonFUI, "PowerOverload" },
         DamageCase { "portraitAmbient", 3, 7, 360, 640, 1, false, ThemeKind::cyanHUD, nullptr, 0, false, 0, true },
-        DamageCase { "fractionalScale", 6, 17, 640, 360, 1.5, false, ThemeKind::cyanHUD, nullptr, 0, false, 0, true },
+        DamageCase {
+            "fractionalScale", 6, 17, 640, 360, 1.5, false, ThemeKind::cyanHUD, nullptr, 0, false, 0, true, 1 },
         DamageCase { "tightBudget", 4, 92, 640, 360, 1, false, ThemeKind::lcars, "PowerOverload", 0.08 },
         DamageCase { "doubleBuffered", 4, 92, 640, 360, 1, false, ThemeKind::lcars, "PowerOverload", 0, true },
         DamageCase { "lostPictures", 6, 17, 640, 360, 1.5, false, ThemeKind::cyanHUD, nullptr, 0, false, 37, true }),

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cairo.h>
 #include <cmath>
+#include <mutex>
 
 namespace gfx {
 
@@ -47,21 +48,73 @@ namespace {
     }
 }
 
+// The side canvas's text goes through a renderer of its own, with its own
+// font map and caches, as the main thread's may be shaping at the same time.
+struct CairoCanvas::Side {
+    TextRenderer text;
+    unsigned char* data = nullptr;
+    CairoSurfacePtr image; // over `data`
+    std::unique_ptr<CairoCanvas> canvas;
+};
+
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
+    : CairoCanvas(surface, text, std::make_shared<SharedPictures>())
+{
+    if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
+        setPictureBudget(static_cast<std::size_t>(cairo_image_surface_get_stride(surface))
+            * static_cast<std::size_t>(cairo_image_surface_get_height(surface)) / 2);
+}
+
+CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text, std::shared_ptr<SharedPictures> pictures)
     : m_targetCr(cairo_create(surface))
     , m_cr(m_targetCr.get())
     , m_target(surface)
     , m_text(text)
     , m_pixelsToken(newPixelsToken())
     , m_eightBitTarget(eightBitImage(surface))
+    , m_pictures(std::move(pictures))
 {
     m_stack.reserve(32);
-    if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
-        m_pictures.setBudget(static_cast<std::size_t>(cairo_image_surface_get_stride(surface))
-            * static_cast<std::size_t>(cairo_image_surface_get_height(surface)) / 2);
 }
 
 CairoCanvas::~CairoCanvas() = default;
+
+Canvas* CairoCanvas::sideCanvas()
+{
+    if (layerOpen() || m_directLayer || !m_target || cairo_surface_get_type(m_target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return nullptr;
+    unsigned char* data = cairo_image_surface_get_data(m_target);
+    if (!data)
+        return nullptr;
+    if (!m_side)
+        m_side = std::make_unique<Side>();
+    Side& side = *m_side;
+    const cairo_format_t format = cairo_image_surface_get_format(m_target);
+    const int width = cairo_image_surface_get_width(m_target), height = cairo_image_surface_get_height(m_target);
+    const int stride = cairo_image_surface_get_stride(m_target);
+    cairo_surface_t* image = side.image.get();
+    if (!image || side.data != data || cairo_image_surface_get_format(image) != format
+        || cairo_image_surface_get_width(image) != width || cairo_image_surface_get_height(image) != height
+        || cairo_image_surface_get_stride(image) != stride) {
+        side.canvas.reset();
+        side.image.reset(cairo_image_surface_create_for_data(data, format, width, height, stride));
+        side.data = data;
+        if (cairo_surface_status(side.image.get()) != CAIRO_STATUS_SUCCESS) {
+            side.image.reset();
+            return nullptr;
+        }
+        side.canvas.reset(new CairoCanvas(side.image.get(), side.text, m_pictures));
+    }
+    CairoCanvas& c = *side.canvas;
+    // The owner's pixels: flushed, as the side canvas reads and writes them
+    // behind the target's back.
+    cairo_surface_flush(m_target);
+    c.m_heightPoints = m_heightPoints;
+    c.m_scale = m_scale;
+    c.m_pixelsToken = m_pixelsToken;
+    c.resetFrameState();
+    return &c;
+}
 
 bool CairoCanvas::beginCachedLayer(std::uint64_t key, const Rect& r)
 {
@@ -181,10 +234,15 @@ void CairoCanvas::beginFrame(double heightPoints, double scale)
     if (heightPoints != m_heightPoints || scale != m_scale) {
         m_pixelsToken = newPixelsToken();
         // Kept under the old geometry, they can never go back.
-        m_pictures.clear();
+        releasePictures();
     }
     m_heightPoints = heightPoints;
     m_scale = scale;
+    resetFrameState();
+}
+
+void CairoCanvas::resetFrameState()
+{
     // Drop whatever an unbalanced frame left behind.
     while (!m_stack.empty()) {
         cairo_restore(m_cr);
@@ -194,8 +252,8 @@ void CairoCanvas::beginFrame(double heightPoints, double scale)
     cairo_new_path(m_cr);
     cairo_identity_matrix(m_cr);
     cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
-    cairo_translate(m_cr, 0, heightPoints * scale);
-    cairo_scale(m_cr, scale, -scale);
+    cairo_translate(m_cr, 0, m_heightPoints * m_scale);
+    cairo_scale(m_cr, m_scale, -m_scale);
     m_state = State {};
 }
 
@@ -203,6 +261,11 @@ void CairoCanvas::endFrame()
 {
     m_text.endFrame();
     m_cellFill.endFrame();
+    if (m_side && m_side->canvas) {
+        // What the side drew is in the target's pixels now.
+        cairo_surface_mark_dirty(m_target);
+        m_side->canvas->endFrame();
+    }
 }
 
 Rect CairoCanvas::pixelAligned(const Rect& r)
@@ -246,29 +309,67 @@ PixelPictures::Box CairoCanvas::frameBox(const Rect& r) const
 bool CairoCanvas::keepPicture(std::size_t slot, const Rect& r)
 {
     // Inside a cached layer the pixels being drawn are not the target's.
-    return !layerOpen() && m_pictures.keep(m_target, slot, frameBox(r));
+    if (layerOpen())
+        return false;
+    std::lock_guard hold(m_pictures->lock);
+    return m_pictures->store.keep(m_target, slot, frameBox(r));
 }
 
 bool CairoCanvas::putPictureBack(std::size_t slot, const Rect& r)
 {
-    return !layerOpen() && m_pictures.putBack(m_target, slot, frameBox(r));
+    if (layerOpen())
+        return false;
+    std::lock_guard hold(m_pictures->lock);
+    return m_pictures->store.putBack(m_target, slot, frameBox(r));
 }
 
 bool CairoCanvas::putPicturePartBack(std::size_t slot, const Rect& r, const Rect& part)
 {
-    return !layerOpen() && m_pictures.putBackPart(m_target, slot, frameBox(r), frameBox(part));
+    if (layerOpen())
+        return false;
+    std::lock_guard hold(m_pictures->lock);
+    return m_pictures->store.putBackPart(m_target, slot, frameBox(r), frameBox(part));
 }
 
 bool CairoCanvas::keepPicturePart(std::size_t slot, const Rect& r, const Rect& part)
 {
+    std::lock_guard hold(m_pictures->lock);
     if (layerOpen()) {
-        m_pictures.drop(slot);
+        m_pictures->store.drop(slot);
         return false;
     }
-    return m_pictures.keepPart(m_target, slot, frameBox(r), frameBox(part));
+    return m_pictures->store.keepPart(m_target, slot, frameBox(r), frameBox(part));
 }
 
-void CairoCanvas::releasePictures() { m_pictures.clear(); }
+void CairoCanvas::releasePictures()
+{
+    std::lock_guard hold(m_pictures->lock);
+    m_pictures->store.clear();
+}
+
+void CairoCanvas::dropPicture(std::size_t slot)
+{
+    std::lock_guard hold(m_pictures->lock);
+    m_pictures->store.drop(slot);
+}
+
+std::size_t CairoCanvas::pictureBytes() const
+{
+    std::lock_guard hold(m_pictures->lock);
+    return m_pictures->store.bytes();
+}
+
+std::size_t CairoCanvas::pictureBudget() const
+{
+    std::lock_guard hold(m_pictures->lock);
+    return m_pictures->store.budget();
+}
+
+void CairoCanvas::setPictureBudget(std::size_t bytes)
+{
+    std::lock_guard hold(m_pictures->lock);
+    m_pictures->store.setBudget(bytes);
+}
 
 std::size_t CairoCanvas::pictureSize(const Rect& r) const
 {

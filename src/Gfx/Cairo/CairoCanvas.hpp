@@ -6,6 +6,8 @@
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace gfx {
@@ -61,13 +63,16 @@ public:
     bool putPicturePartBack(std::size_t slot, const Rect& r, const Rect& part) override;
     bool keepPicturePart(std::size_t slot, const Rect& r, const Rect& part) override;
     void releasePictures() override;
-    void dropPicture(std::size_t slot) override { m_pictures.drop(slot); }
-    std::size_t pictureBytes() const override { return m_pictures.bytes(); }
-    std::size_t pictureBudget() const override { return m_pictures.budget(); }
+    void dropPicture(std::size_t slot) override;
+    std::size_t pictureBytes() const override;
+    std::size_t pictureBudget() const override;
     std::size_t pictureSize(const Rect& r) const override;
     // Half the image unless told: a picture kept of every panel would
     // otherwise add up to a second copy of the screen.
-    void setPictureBudget(std::size_t bytes) { m_pictures.setBudget(bytes); }
+    void setPictureBudget(std::size_t bytes);
+    // Its own context, text and stroke scratch over an image that aliases
+    // the target's pixels, made on first use.
+    Canvas* sideCanvas() override;
     std::uint64_t pixelsToken() const override { return m_pixelsToken; }
     bool blendsPixelKeys() const override { return m_eightBitTarget; }
     Rect pixelAligned(const Rect& r) override;
@@ -81,6 +86,16 @@ public:
     static void appendPath(cairo_t* cr, const Path& p);
 
 private:
+    // The pictures, kept by whichever of a canvas and its side canvas
+    // plays the panel: both may reach them at once.
+    struct SharedPictures {
+        std::mutex lock;
+        PixelPictures store;
+    };
+    struct Side;
+    CairoCanvas(cairo_surface_t* surface, TextRenderer& text, std::shared_ptr<SharedPictures> pictures);
+    // Clip, transform and colours as a frame starts.
+    void resetFrameState();
     struct State {
         Color fill = Color::black();
         Color stroke = Color::black();
@@ -120,7 +135,8 @@ private:
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
     CellFill m_cellFill;
-    PixelPictures m_pictures;
+    std::shared_ptr<SharedPictures> m_pictures;
+    std::unique_ptr<Side> m_side;
 };
 
 } // namespace gfx
