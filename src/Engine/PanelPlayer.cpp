@@ -5,10 +5,9 @@
 namespace glimmer {
 
 namespace {
-    // Before a panel has played: microseconds per device pixel its calls
-    // ink, and per call for the path, the clip and the rasteriser's setup.
+    // Before a panel has played: microseconds per device pixel's worth of
+    // its calls.
     constexpr double guessPerPixel = 0.001;
-    constexpr double guessPerCall = 0.6;
     // Less than this for the second thread, in microseconds, and waking it
     // costs more than it spares.
     constexpr double leastShare = 150;
@@ -28,13 +27,7 @@ double PanelPlayer::expected(const WallDamage& damage, std::size_t i, double pix
     if (i < m_took.size() && m_took[i] > 0)
         return m_took[i];
     const gfx::DrawList& list = damage.panelPicture(i);
-    double guess = 0;
-    for (std::size_t k = damage.playedFrom(i); k < list.size(); ++k) {
-        gfx::Rect ink = list.callInk(k);
-        if (!ink.isEmpty())
-            guess += ink.width * ink.height * pixelArea * guessPerPixel + guessPerCall;
-    }
-    return guess;
+    return WallDamage::cost(list, damage.playedFrom(i), list.size(), pixelArea) * guessPerPixel;
 }
 
 bool PanelPlayer::split(const WallDamage& damage, const gfx::Canvas& canvas, bool whole)

@@ -138,7 +138,7 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
     // Panels the closing brought in, or all of them now, may start from
     // pictures too.
     findPictures();
-    weighPictures();
+    weighPictures(canvas);
     listRestores();
 }
 
@@ -279,23 +279,41 @@ void WallDamage::findPictures()
     }
 }
 
-void WallDamage::weighPictures()
+void WallDamage::weighPictures(gfx::Canvas& canvas)
 {
-    // What a picture would have spared each panel this frame: the calls it
-    // repeats, when it is played again at all (changed, or under something
-    // that did). Smoothed over some sixteen frames, so the ranking follows
-    // what a panel does over seconds rather than flickering; a new layout
-    // starts from the mean of its first frames, ranked at each of them, so
-    // its panels need not wait for their pictures.
+    // What a picture would have spared each panel this frame: the share of
+    // its drawing, by the pixels its calls ink, that it repeats, when it is
+    // played again at all (changed, or under something that did). Smoothed over some sixteen frames, so the ranking
+    // follows what a panel does over seconds rather than flickering; a new layout starts from the mean of its first
+    // frames, ranked at each of them, so its panels need not wait for their pictures.
     if (m_token == 0)
         return;
     m_framesRanked = std::min(m_framesRanked + 1, smoothing);
+    const double pixelWidth = canvas.pixelWidth();
+    const double pixelArea = pixelWidth > 0 ? 1 / (pixelWidth * pixelWidth) : 1;
     for (std::size_t i = 0; i < m_panelCount; ++i) {
         Recording& r = m_panels[i];
-        const std::size_t n = r.last.size();
-        const float spared = touches(i) && n > 0 ? float(std::min(r.prefix, n)) / float(n) : 0.0f;
+        float spared = 0;
+        if (touches(i)) {
+            const double shared = cost(r.last, 0, r.prefix, pixelArea), all = cost(r.last, 0, r.last.size(), pixelArea);
+            spared = all > 0 ? static_cast<float>(shared / all) : 0.0f;
+        }
         r.worth += (spared - r.worth) / float(m_framesRanked);
     }
+}
+
+double WallDamage::cost(const gfx::DrawList& list, std::size_t from, std::size_t to, double pixelArea)
+{
+    // A call's pixels count, but so does what every call costs beyond
+    // them: a panel's fill under a few strokes is most of its drawing.
+    constexpr double perCall = 600; // pixels' worth
+    double c = 0;
+    for (std::size_t k = from; k < to && k < list.size(); ++k) {
+        const gfx::Rect ink = list.callInk(k);
+        if (!ink.isEmpty())
+            c += ink.width * ink.height * pixelArea + perCall;
+    }
+    return c;
 }
 
 void WallDamage::listRestores()

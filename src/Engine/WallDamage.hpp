@@ -118,6 +118,9 @@ public:
     // of those put back only a part of it.
     std::uint64_t picturesPutBack() const { return m_picturesPutBack.load(std::memory_order_relaxed); }
     std::uint64_t picturePartsPutBack() const { return m_picturePartsPutBack.load(std::memory_order_relaxed); }
+    // Roughly what playing calls [from, to) of `list` costs, in device
+    // pixels drawn; `pixelArea` is a device pixel's area in points.
+    static double cost(const gfx::DrawList& list, std::size_t from, std::size_t to, double pixelArea);
     // What changed since the frame before, for the screen to take.
     const FrameDamage& changed() const { return m_changed; }
 
@@ -141,9 +144,9 @@ private:
         // all that differs from the last frame's pixels.
         InkPatches changedInk;
         std::size_t prefix = 0; // leading calls alike in this frame's list and the last
-        // The share of its calls a picture would have spared the panel, on
-        // an average recent frame: high for a panel that changes often
-        // after a long unchanged start.
+        // The share of its drawing a picture would have spared the panel,
+        // on an average recent frame: high for a panel that changes often
+        // after a long or wide unchanged start.
         float worth = 0;
         bool mayKeep = false; // ranked among the pictures the canvas has room for
         // One per canvas: a double-buffered screen draws into two.
@@ -161,7 +164,8 @@ private:
     void choosePictures(gfx::Canvas& canvas);
     // Which kept picture each panel to be played starts from.
     void findPictures();
-    void weighPictures();
+    void weighPictures(gfx::Canvas& canvas);
+
     void rankPictures(gfx::Canvas& canvas);
     void listRestores();
     void forgetPictures();
