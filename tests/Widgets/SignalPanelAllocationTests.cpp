@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -13,11 +14,12 @@
 // counting replacement elsewhere in the binary wins without a clash; the test
 // checks that this one is live before trusting it.
 namespace {
-long allocationCount = 0;
+// Atomic: a frame may draw on a second thread.
+std::atomic<long> allocationCount = 0;
 
 void* countedAllocation(std::size_t n) noexcept
 {
-    ++allocationCount;
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
 }
 }
