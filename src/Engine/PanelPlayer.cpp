@@ -11,6 +11,11 @@ namespace {
     // Less than this for the second thread, in microseconds, and waking it
     // costs more than it spares.
     constexpr double leastShare = 150;
+    // A frame with less than this to play, in microseconds, stays on one
+    // thread: two threads drawing at once each draw slower (they share the
+    // caches and the memory), so a split costs CPU, and it is paid only
+    // where a frame is long enough for its time to matter.
+    constexpr double leastFrame = 1000;
 }
 
 WallDamage::Played PanelPlayer::timedPlay(WallDamage& damage, std::size_t i, gfx::Canvas& canvas)
@@ -61,7 +66,7 @@ bool PanelPlayer::split(const WallDamage& damage, const gfx::Canvas& canvas, boo
         }
     }
     std::sort(m_mine.begin(), m_mine.end());
-    return !m_theirs.empty() && (m_everyFrame || theirs >= leastShare);
+    return !m_theirs.empty() && (m_everyFrame || (theirs >= leastShare && mine + theirs >= leastFrame));
 }
 
 void PanelPlayer::startSide(WallDamage& damage, gfx::Canvas& canvas, bool whole)
