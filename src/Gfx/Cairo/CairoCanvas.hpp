@@ -2,6 +2,7 @@
 
 #include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Cairo/CellFill.hpp"
+#include "Gfx/Cairo/OvalFill.hpp"
 #include "Gfx/Cairo/PixelPictures.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
@@ -134,6 +135,7 @@ private:
     State m_state;
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
+    OvalFill m_ovalFill;
     CellFill m_cellFill;
     std::shared_ptr<SharedPictures> m_pictures;
     std::unique_ptr<Side> m_side;
