@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Gfx/Cairo/BoxFill.hpp"
 #include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Cairo/CellFill.hpp"
-#include "Gfx/Cairo/OvalFill.hpp"
 #include "Gfx/Cairo/PixelPictures.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
@@ -135,7 +135,7 @@ private:
     State m_state;
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
-    OvalFill m_ovalFill;
+    BoxFill m_boxFill;
     CellFill m_cellFill;
     std::shared_ptr<SharedPictures> m_pictures;
     std::unique_ptr<Side> m_side;

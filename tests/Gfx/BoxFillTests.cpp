@@ -1,4 +1,4 @@
-#include "Gfx/Cairo/OvalFill.hpp"
+#include "Gfx/Cairo/BoxFill.hpp"
 #include "Support/Pixels.hpp"
 
 #include <cairo.h>
@@ -49,7 +49,7 @@ struct Shape {
     Transform t = {};
 };
 
-std::vector<Shape> ovals()
+std::vector<Shape> boxes()
 {
     return {
         { "pulse dot", Path::oval({ 20.3, 30.7, 4.4, 4.4 }) },
@@ -64,6 +64,11 @@ std::vector<Shape> ovals()
         { "zoomed via", Path::oval({ 27.1, 26.3, 4, 4 }), 1, { 3.7 } },
         { "mirrored", Path::oval({ 20.3, 22.7, 14, 14 }), 1, { 1, -1, 1 } },
         { "stretched", Path::oval({ 20.3, 22.7, 14, 14 }), 1, { 1, 1.8, 0.7 } },
+        { "chip body", Path::roundedRect({ 6.3, 20.6, 50.2, 14.7 }, 2.5, 2.5) },
+        { "capsule", Path::roundedRect({ 6.3, 20.6, 50.2, 9 }, 4.5, 4.5) },
+        { "uneven corners", Path::roundedRect({ 10.7, 18.2, 30, 24 }, 6, 3) },
+        { "chip at 4K", Path::roundedRect({ 10.7, 18.2, 20.4, 8.9 }, 2, 2), 2 },
+        { "zoomed chip", Path::roundedRect({ 22.1, 25.3, 12, 6 }, 1, 1), 1, { 2.6 } },
     };
 }
 
@@ -71,14 +76,14 @@ std::vector<Shape> ovals()
 
 // Each oval lands where Cairo's fill puts it with the same ink: edges differ
 // in shade by a little, never in place, and small dots are no bolder.
-TEST(OvalFill, FillsMatchCairosInkAndPlace)
+TEST(BoxFill, FillsMatchCairosInkAndPlace)
 {
     const Color ink = Color::white();
-    for (const auto& s : ovals()) {
+    for (const auto& s : boxes()) {
         PixelCanvas fast(side, side, s.pixelsPerPoint), exact(side, side, s.pixelsPerPoint);
         for (auto* p : { &fast, &exact })
             s.t.apply(p->canvas);
-        OvalFill probe;
+        BoxFill probe;
         ASSERT_TRUE(probe.tryFill(fast.canvas.context(), s.path, Color::black(0), false)) << s.name;
         fast.canvas.setFillColor(ink);
         fast.canvas.fill(s.path);
@@ -96,13 +101,14 @@ TEST(OvalFill, FillsMatchCairosInkAndPlace)
                 worst = std::max(worst, std::abs(a - b));
             }
         ASSERT_GT(inkExact, 0) << s.name;
-        // Cairo flattens the curve into chords a tenth of a pixel inside it,
-        // so its ink falls short of the oval's area by up to 3 % on a dot;
-        // here the ink is the oval's area.
-        OvalFill::Oval o;
-        ASSERT_TRUE(OvalFill::ovalOf(s.path, o)) << s.name;
+        // Cairo flattens curves into chords a tenth of a pixel inside them,
+        // so its ink falls short of a dot's area by up to 3 %; here the ink
+        // is the shape's area.
+        BoxFill::Box b;
+        ASSERT_TRUE(BoxFill::boxOf(s.path, b)) << s.name;
         const double perPoint = s.pixelsPerPoint * s.t.zoom;
-        const double area = M_PI * o.rx * o.ry * perPoint * perPoint * std::abs(s.t.sx * s.t.sy);
+        const double area = (4 * b.halfWidth * b.halfHeight - (4 - M_PI) * b.rx * b.ry) * perPoint * perPoint
+            * std::abs(s.t.sx * s.t.sy);
         EXPECT_NEAR(inkFast / 255, area, std::max(0.1, area * 0.005)) << s.name;
         EXPECT_NEAR(inkFast / inkExact, 1.0, 0.03) << s.name;
         EXPECT_NEAR(xFast / inkFast, xExact / inkExact, 0.02) << s.name;
@@ -111,9 +117,9 @@ TEST(OvalFill, FillsMatchCairosInkAndPlace)
     }
 }
 
-// What is no whole oval, or would not draw as Cairo draws it, goes to Cairo
-// and leaves exactly Cairo's bytes.
-TEST(OvalFill, TakesOnlyWholeOvals)
+// What is no whole box or oval, or would not draw as Cairo draws it, goes to
+// Cairo and leaves exactly Cairo's bytes.
+TEST(BoxFill, TakesOnlyWholeBoxes)
 {
     Path twoOvals = Path::oval({ 10, 10, 12, 12 });
     twoOvals.appendOval({ 30, 30, 12, 12 });
@@ -147,19 +153,23 @@ TEST(OvalFill, TakesOnlyWholeOvals)
         { "arc after a move", movedArc, false },
         { "two ovals", twoOvals, false },
         { "bent oval", bent, false },
-        { "rounded rect", Path::roundedRect({ 10, 10, 30, 20 }, 5, 5), false },
+        { "rounded rect", Path::roundedRect({ 10, 10, 30, 20 }, 5, 5), true },
         { "rect", Path::rect({ 10, 10, 30, 20 }), false },
         { "rotated", Path::oval({ 10, 12, 30, 20 }), false, { 1, 1, 1, 0.4 } },
+        { "rotated rounded rect", Path::roundedRect({ 10, 12, 30, 20 }, 4, 4), false, { 1, 1, 1, 0.4 } },
         { "below a pixel", Path::oval({ 30, 30, 1.6, 1.6 }), false },
+        { "corners below a pixel", Path::roundedRect({ 10, 10, 30, 20 }, 0.6, 0.6), false },
         { "a pixel at 4K", Path::oval({ 30, 30, 1.1, 1.1 }), true, {}, 2 },
-        { "past the largest", Path::oval({ 0, 0, 2 * OvalFill::maxRadius + 2, 2 * OvalFill::maxRadius + 2 }), false },
-        { "zoomed past the largest", Path::oval({ 25, 25, 10, 10 }), false, { 9 } },
+        { "largest disc", Path::oval({ 0, 0, 128, 128 }), true, {}, 2 },
+        { "past the largest disc", Path::oval({ 0, 0, 130, 130 }), false, {}, 2 },
+        { "past the largest box", Path::roundedRect({ 10, 10, 40, 40 }, 4, 4), false },
+        { "zoomed past the largest box", Path::roundedRect({ 25, 25, 10, 10 }, 2, 2), false, { 4 } },
     };
     const Color ink = Color::rgb(0.9, 0.5, 0.2, 0.8);
     for (const auto& c : cases) {
         PixelCanvas probeCanvas(side, side, c.pixelsPerPoint);
         c.t.apply(probeCanvas.canvas);
-        OvalFill probe;
+        BoxFill probe;
         EXPECT_EQ(probe.tryFill(probeCanvas.canvas.context(), c.path, Color::black(0), false), c.taken) << c.name;
         if (c.taken)
             continue;
@@ -183,11 +193,12 @@ TEST(OvalFill, TakesOnlyWholeOvals)
 // A partial repaint clips to the boxes it repaints: inside them it must
 // leave the very bytes a whole repaint does, and nothing outside, whether
 // the clip keeps to whole pixels (laid down here) or not (through Cairo).
-TEST(OvalFill, ClippedFillsLeaveTheSameBytes)
+TEST(BoxFill, ClippedFillsLeaveTheSameBytes)
 {
     const Color inks[] = { Color::rgb(1, 0.6, 0.1), Color::rgb(0.3, 0.9, 1, 0.55), Color::white(0.28) };
     const Path shapes[] = { Path::oval({ 14.3, 12.1, 30, 30 }), Path::oval({ 8.2, 30.6, 40, 14 }),
-        circle({ 22.4, 23.5 }, 5.3), Path::oval({ 30.1, 40.2, 3, 3 }) };
+        circle({ 22.4, 23.5 }, 5.3), Path::oval({ 30.1, 40.2, 3, 3 }),
+        Path::roundedRect({ 5.5, 20.3, 50.2, 14.7 }, 3, 3), Path::roundedRect({ 20.3, 3.6, 7.2, 55.1 }, 1.5, 2) };
     for (double scale : { 1.0, 1.5, 2.0 }) {
         PixelCanvas whole(side, side, scale), part(side, side, scale), bare(side, side, scale);
         for (auto* p : { &whole, &part, &bare }) {
