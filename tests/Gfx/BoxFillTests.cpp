@@ -105,7 +105,7 @@ TEST(BoxFill, FillsMatchCairosInkAndPlace)
         // so its ink falls short of a dot's area by up to 3 %; here the ink
         // is the shape's area.
         BoxFill::Box b;
-        ASSERT_TRUE(BoxFill::boxOf(s.path, b)) << s.name;
+        ASSERT_TRUE(probe.boxOf(s.path, b)) << s.name;
         const double perPoint = s.pixelsPerPoint * s.t.zoom;
         const double area = (4 * b.halfWidth * b.halfHeight - (4 - M_PI) * b.rx * b.ry) * perPoint * perPoint
             * std::abs(s.t.sx * s.t.sy);

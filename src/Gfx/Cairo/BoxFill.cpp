@@ -89,6 +89,8 @@ namespace {
 
 bool BoxFill::boxOf(const Path& path, Box& out)
 {
+    Path& expected = m_expected;
+    expected.clear();
     const auto& e = path.elements();
     // One arc turning all the way round, closed or not.
     if ((e.size() == 1 || (e.size() == 2 && e[1].op == Path::Op::close)) && e[0].op == Path::Op::arc) {
@@ -103,7 +105,6 @@ bool BoxFill::boxOf(const Path& path, Box& out)
         return false;
     // The shapes `Path` builds, read back from their points and built again
     // to compare, element by element.
-    Path expected;
     Box box;
     if (e.size() == 6 && e[1].op == Path::Op::curve) {
         const double cx = (e[0].p.x + e[2].p.x) / 2, rx = (e[0].p.x - e[2].p.x) / 2;

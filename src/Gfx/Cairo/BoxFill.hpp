@@ -37,7 +37,7 @@ public:
     bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped);
 
     // The box `path` outlines, when it is exactly one.
-    static bool boxOf(const Path& path, Box& out);
+    bool boxOf(const Path& path, Box& out);
 
     // Below a pixel the ramp over-inks a round dot. Cairo's fill of a disc
     // costs more at every size up to the largest on the wall; a rounded
@@ -68,6 +68,7 @@ private:
     int m_left = 0, m_right = 0;
     bool m_clipped = false;
     std::uint32_t m_source = 0;
+    Path m_expected; // the shape `boxOf` compares with, its storage kept
     // Coverage of the rows being laid down; all zero between fills.
     std::vector<std::uint8_t> m_mask;
     std::vector<int> m_clip; // device pixel boxes: left, top, width, height
