@@ -130,6 +130,7 @@ TEST(BoxFill, TakesOnlyWholeBoxes)
     shifted[2].c1.x += 3;
     Path bent;
     bent.assign(shifted.data(), shifted.size());
+    const double over = std::sqrt(BoxFill::maxBoxPixels) + 2; // a side just past the largest box
     struct Case {
         const char* name;
         Path path;
@@ -162,8 +163,8 @@ TEST(BoxFill, TakesOnlyWholeBoxes)
         { "a pixel at 4K", Path::oval({ 30, 30, 1.1, 1.1 }), true, {}, 2 },
         { "largest disc", Path::oval({ 0, 0, 128, 128 }), true, {}, 2 },
         { "past the largest disc", Path::oval({ 0, 0, 130, 130 }), false, {}, 2 },
-        { "past the largest box", Path::roundedRect({ 10, 10, 40, 40 }, 4, 4), false },
-        { "zoomed past the largest box", Path::roundedRect({ 25, 25, 10, 10 }, 2, 2), false, { 4 } },
+        { "past the largest box", Path::roundedRect({ 0, 0, over, over }, 4, 4), false },
+        { "zoomed past the largest box", Path::roundedRect({ 25, 25, 10, 10 }, 2, 2), false, { over / 10 } },
     };
     const Color ink = Color::rgb(0.9, 0.5, 0.2, 0.8);
     for (const auto& c : cases) {

@@ -45,7 +45,7 @@ public:
     // thousand or so pixels.
     static constexpr double minRadius = 1;
     static constexpr double maxOvalPixels = 256 * 256;
-    static constexpr double maxBoxPixels = 1536;
+    static constexpr double maxBoxPixels = 4096;
 
 private:
     // Whether the clip in force is a set of whole-pixel boxes, which it
