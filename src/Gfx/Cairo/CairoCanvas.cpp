@@ -432,6 +432,10 @@ void CairoCanvas::appendPath(cairo_t* cr, const Path& p)
 
 void CairoCanvas::fill(const Path& p)
 {
+    // The route never depends on the clip, so a partial repaint draws what
+    // a whole one does.
+    if (m_boxFill.tryFill(m_cr, p, m_state.fill, m_state.clipped))
+        return;
     appendPath(p);
     setSource(m_cr, m_state.fill);
     cairo_fill(m_cr);

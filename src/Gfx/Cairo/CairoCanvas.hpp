@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gfx/Cairo/BoxFill.hpp"
 #include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Cairo/CellFill.hpp"
 #include "Gfx/Cairo/PixelPictures.hpp"
@@ -134,6 +135,7 @@ private:
     State m_state;
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
+    BoxFill m_boxFill;
     CellFill m_cellFill;
     std::shared_ptr<SharedPictures> m_pictures;
     std::unique_ptr<Side> m_side;

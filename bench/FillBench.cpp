@@ -1,0 +1,68 @@
+#include "Gfx/Cairo/BoxFill.hpp"
+#include "Gfx/Cairo/CairoCanvas.hpp"
+#include "Gfx/Cairo/ImageCanvas.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+namespace {
+
+// A filled disc of radius range(1), a chip body and a pad of about that half
+// height and twice its length (range(0): 0, 1, 2), off the pixel grid as a
+// zoomed board lies: drawn by the coverage route and by Cairo, for where the
+// one stops paying.
+struct Shape {
+    explicit Shape(benchmark::State& state)
+        : size(static_cast<double>(state.range(1)))
+        , image(static_cast<int>(4 * size) + 8, static_cast<int>(2 * size) + 8)
+    {
+        const gfx::Rect box { 3.3, 3.7, 4 * size, 2 * size };
+        switch (state.range(0)) {
+        case 0:
+            path = gfx::Path::oval({ 3.3, 3.7, 2 * size, 2 * size });
+            break;
+        case 1:
+            path = gfx::Path::roundedRect(box, 0.15 * size + 1, 0.15 * size + 1);
+            break;
+        default:
+            path = gfx::Path::rect(box);
+        }
+    }
+    double size;
+    gfx::ImageCanvas image;
+    gfx::Path path;
+};
+
+void shapes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({ "shape", "r" });
+    for (int shape = 0; shape < 3; ++shape)
+        for (int r = 1; r <= 128; r *= 2)
+            b->Args({ shape, r });
+    b->Unit(benchmark::kMicrosecond);
+}
+
+void boxFill(benchmark::State& state)
+{
+    Shape s(state);
+    gfx::BoxFill fill;
+    const gfx::Color ink = gfx::Color::rgb(0.3, 0.8, 0.9, 0.55);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fill.tryFill(s.image.canvas.context(), s.path, ink, false));
+}
+BENCHMARK(boxFill)->Apply(shapes);
+
+void cairoFill(benchmark::State& state)
+{
+    Shape s(state);
+    cairo_t* cr = s.image.canvas.context();
+    for (auto _ : state) {
+        gfx::CairoCanvas::appendPath(cr, s.path);
+        cairo_set_source_rgba(cr, 0.3, 0.8, 0.9, 0.55);
+        cairo_fill(cr);
+    }
+    s.image.image.flush();
+}
+BENCHMARK(cairoFill)->Apply(shapes);
+
+} // namespace

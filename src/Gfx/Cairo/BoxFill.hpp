@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Gfx/Color.hpp"
+#include "Gfx/Path.hpp"
+
+#include <cstdint>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace gfx {
+
+// Small filled circles, ellipses and rounded boxes (vias, pulses, blips,
+// LEDs, hubs, chip bodies) are most of the wall's fills, and for each
+// one Cairo builds a path, tessellates it, scan-converts it and composites a
+// mask: several microseconds for a few hundred pixels. Here a pixel's
+// coverage comes from its overlap with the straight sides and its distance
+// to the rounded corners, with the one-pixel ramp the thin strokes use, and is
+// laid over the image only where each row inks; rows' solid middles are
+// blended without a mask.
+class BoxFill {
+public:
+    // An axis-aligned box with elliptical corners of radii (rx, ry) in the
+    // path's own coordinates; an oval when the corners meet all round.
+    struct Box {
+        double cx = 0, cy = 0, halfWidth = 0, halfHeight = 0, rx = 0, ry = 0;
+    };
+
+    // Fills `path` and returns true when it is one such box
+    // (`Path::roundedRect`, `Path::oval`, or one full-turn arc) under a
+    // transform without rotation or shear, whose box holds no more than
+    // `maxOvalPixels` or `maxBoxPixels`, whose corners are at least
+    // `minRadius`, and in a colour Cairo can use. Plain boxes stay with
+    // Cairo, whose own route for them costs less. On other targets than 32-bit images, or
+    // under a clip (`clipped`) that does not keep to whole pixels, the
+    // coverage goes through Cairo as a mask, which respects the clip.
+    bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped);
+
+    // The box `path` outlines, when it is exactly one.
+    bool boxOf(const Path& path, Box& out);
+
+    // Below a pixel the ramp over-inks a round dot. Cairo's fill of a disc
+    // costs more at every size up to the largest on the wall; a rounded
+    // box's long straight sides it scans about as fast as here past a
+    // thousand or so pixels.
+    static constexpr double minRadius = 1;
+    static constexpr double maxOvalPixels = 256 * 256;
+    static constexpr double maxBoxPixels = 1536;
+
+private:
+    // Whether the clip in force is a set of whole-pixel boxes, which it
+    // leaves in `m_clip`.
+    bool clipOnPixels(cairo_t* cr);
+    // The coverage of row `py` (device pixels), written into `row` from
+    // the box's left column: [from, to) takes ink, [solidFrom, solidTo)
+    // within it all of it (those bytes are not written).
+    void coverRow(std::uint8_t* row, int py, int& from, int& to, int& solidFrom, int& solidTo) const;
+    double coverage(double vx, double vy) const;
+    // Lays the row's coverage over [from, to) of the image row `out`,
+    // only within the clip's boxes when clipped.
+    void lay(std::uint32_t* out, std::uint8_t* row, int py, int from, int to, bool solid) const;
+
+    // The box being drawn, in device pixels, about its centre.
+    double m_cx = 0, m_cy = 0, m_halfWidth = 0, m_halfHeight = 0, m_rx = 0, m_ry = 0;
+    double m_straightX = 0, m_straightY = 0; // half lengths of the straight sides
+    bool m_round = true; // circular corners: exact distance and spans
+    double m_shift = 0; // moves the corners' ramp inward so the ink's area matches the shape's
+    int m_left = 0, m_right = 0;
+    bool m_clipped = false;
+    std::uint32_t m_source = 0;
+    Path m_expected; // the shape `boxOf` compares with, its storage kept
+    // Coverage of the rows being laid down; all zero between fills.
+    std::vector<std::uint8_t> m_mask;
+    std::vector<int> m_clip; // device pixel boxes: left, top, width, height
+};
+
+} // namespace gfx

@@ -1,0 +1,241 @@
+#include "Gfx/Cairo/BoxFill.hpp"
+#include "Support/Pixels.hpp"
+
+#include <cairo.h>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace gfx;
+using testing_support::PixelCanvas;
+
+namespace {
+
+const int side = 64;
+
+// Cairo's own fill of `p`, for comparison.
+void exactFill(PixelCanvas& c, const Path& p, Color ink)
+{
+    cairo_t* cr = c.canvas.context();
+    CairoCanvas::appendPath(cr, p);
+    cairo_set_source_rgba(cr, ink.r, ink.g, ink.b, ink.a);
+    cairo_fill(cr);
+}
+
+Path circle(Point c, double r, double from = 0, double to = 360, bool clockwise = false)
+{
+    Path p;
+    p.arc(c, r, from, to, clockwise);
+    return p;
+}
+
+// The transform a zoomed board draws under: a uniform scale about a point.
+struct Transform {
+    double zoom = 1, sx = 1, sy = 1, turn = 0;
+    void apply(Canvas& c) const
+    {
+        c.translate(30, 30);
+        c.scale(zoom * sx, zoom * sy);
+        c.translate(-30, -30);
+        if (turn != 0)
+            c.concat(AffineTransform::rotation(turn));
+    }
+};
+
+struct Shape {
+    const char* name;
+    Path path;
+    double pixelsPerPoint = 1;
+    Transform t = {};
+};
+
+std::vector<Shape> boxes()
+{
+    return {
+        { "pulse dot", Path::oval({ 20.3, 30.7, 4.4, 4.4 }) },
+        { "small via", Path::oval({ 10.55, 12.2, 7, 7 }) },
+        { "hub", Path::oval({ 14.1, 17.8, 31, 31 }) },
+        { "big disc", Path::oval({ 3.2, 4.9, 56, 56 }) },
+        { "ellipse", Path::oval({ 6.4, 20.3, 50, 18 }) },
+        { "tall ellipse", Path::oval({ 25.4, 4.3, 9, 52 }) },
+        { "full arc", circle({ 31.3, 29.6 }, 12.2) },
+        { "clockwise full arc", circle({ 31.3, 29.6 }, 12.2, 90, -270, true) },
+        { "disc at 4K", Path::oval({ 10.3, 11.1, 9, 9 }), 2 },
+        { "zoomed via", Path::oval({ 27.1, 26.3, 4, 4 }), 1, { 3.7 } },
+        { "mirrored", Path::oval({ 20.3, 22.7, 14, 14 }), 1, { 1, -1, 1 } },
+        { "stretched", Path::oval({ 20.3, 22.7, 14, 14 }), 1, { 1, 1.8, 0.7 } },
+        { "chip body", Path::roundedRect({ 6.3, 20.6, 50.2, 14.7 }, 2.5, 2.5) },
+        { "capsule", Path::roundedRect({ 6.3, 20.6, 50.2, 9 }, 4.5, 4.5) },
+        { "uneven corners", Path::roundedRect({ 10.7, 18.2, 30, 24 }, 6, 3) },
+        { "chip at 4K", Path::roundedRect({ 10.7, 18.2, 20.4, 8.9 }, 2, 2), 2 },
+        { "zoomed chip", Path::roundedRect({ 22.1, 25.3, 12, 6 }, 1, 1), 1, { 2.6 } },
+    };
+}
+
+} // namespace
+
+// Each oval lands where Cairo's fill puts it with the same ink: edges differ
+// in shade by a little, never in place, and small dots are no bolder.
+TEST(BoxFill, FillsMatchCairosInkAndPlace)
+{
+    const Color ink = Color::white();
+    for (const auto& s : boxes()) {
+        PixelCanvas fast(side, side, s.pixelsPerPoint), exact(side, side, s.pixelsPerPoint);
+        for (auto* p : { &fast, &exact })
+            s.t.apply(p->canvas);
+        BoxFill probe;
+        ASSERT_TRUE(probe.tryFill(fast.canvas.context(), s.path, Color::black(0), false)) << s.name;
+        fast.canvas.setFillColor(ink);
+        fast.canvas.fill(s.path);
+        exactFill(exact, s.path, ink);
+        fast.image.flush();
+        exact.image.flush();
+        double inkFast = 0, inkExact = 0, xFast = 0, xExact = 0, yFast = 0, yExact = 0;
+        int worst = 0;
+        const int pixels = static_cast<int>(side * s.pixelsPerPoint);
+        for (int y = 0; y < pixels; ++y)
+            for (int x = 0; x < pixels; ++x) {
+                int a = testing_support::green(fast.at(x, y)), b = testing_support::green(exact.at(x, y));
+                inkFast += a, xFast += a * x, yFast += a * y;
+                inkExact += b, xExact += b * x, yExact += b * y;
+                worst = std::max(worst, std::abs(a - b));
+            }
+        ASSERT_GT(inkExact, 0) << s.name;
+        // Cairo flattens curves into chords a tenth of a pixel inside them,
+        // so its ink falls short of a dot's area by up to 3 %; here the ink
+        // is the shape's area.
+        BoxFill::Box b;
+        ASSERT_TRUE(probe.boxOf(s.path, b)) << s.name;
+        const double perPoint = s.pixelsPerPoint * s.t.zoom;
+        const double area = (4 * b.halfWidth * b.halfHeight - (4 - M_PI) * b.rx * b.ry) * perPoint * perPoint
+            * std::abs(s.t.sx * s.t.sy);
+        EXPECT_NEAR(inkFast / 255, area, std::max(0.1, area * 0.005)) << s.name;
+        EXPECT_NEAR(inkFast / inkExact, 1.0, 0.03) << s.name;
+        EXPECT_NEAR(xFast / inkFast, xExact / inkExact, 0.02) << s.name;
+        EXPECT_NEAR(yFast / inkFast, yExact / inkExact, 0.02) << s.name;
+        EXPECT_LT(worst, 40) << s.name;
+    }
+}
+
+// What is no whole box or oval, or would not draw as Cairo draws it, goes to
+// Cairo and leaves exactly Cairo's bytes.
+TEST(BoxFill, TakesOnlyWholeBoxes)
+{
+    Path twoOvals = Path::oval({ 10, 10, 12, 12 });
+    twoOvals.appendOval({ 30, 30, 12, 12 });
+    Path movedArc; // a straight line from the move to the arc's start
+    movedArc.moveTo({ 5, 5 });
+    movedArc.arc({ 30, 30 }, 12, 0, 360);
+    auto shifted = Path::oval({ 10, 10, 30, 30 }).elements();
+    shifted[2].c1.x += 3;
+    Path bent;
+    bent.assign(shifted.data(), shifted.size());
+    struct Case {
+        const char* name;
+        Path path;
+        bool taken;
+        Transform t = {};
+        double pixelsPerPoint = 1;
+    };
+    const Case cases[] = {
+        { "oval", Path::oval({ 10, 12, 30, 20 }), true },
+        { "full arc, closed",
+            [] {
+                Path p = circle({ 30, 30 }, 10);
+                p.close();
+                return p;
+            }(),
+            true },
+        { "half arc", circle({ 30, 30 }, 10, 0, 180), false },
+        // Cairo's arc runs forwards: an end behind the start draws nothing.
+        { "full arc backwards", circle({ 30, 30 }, 10, 0, -360), false },
+        { "clockwise arc forwards", circle({ 30, 30 }, 10, 0, 360, true), false },
+        { "arc after a move", movedArc, false },
+        { "two ovals", twoOvals, false },
+        { "bent oval", bent, false },
+        { "rounded rect", Path::roundedRect({ 10, 10, 30, 20 }, 5, 5), true },
+        { "rect", Path::rect({ 10, 10, 30, 20 }), false },
+        { "rotated", Path::oval({ 10, 12, 30, 20 }), false, { 1, 1, 1, 0.4 } },
+        { "rotated rounded rect", Path::roundedRect({ 10, 12, 30, 20 }, 4, 4), false, { 1, 1, 1, 0.4 } },
+        { "below a pixel", Path::oval({ 30, 30, 1.6, 1.6 }), false },
+        { "corners below a pixel", Path::roundedRect({ 10, 10, 30, 20 }, 0.6, 0.6), false },
+        { "a pixel at 4K", Path::oval({ 30, 30, 1.1, 1.1 }), true, {}, 2 },
+        { "largest disc", Path::oval({ 0, 0, 128, 128 }), true, {}, 2 },
+        { "past the largest disc", Path::oval({ 0, 0, 130, 130 }), false, {}, 2 },
+        { "past the largest box", Path::roundedRect({ 10, 10, 40, 40 }, 4, 4), false },
+        { "zoomed past the largest box", Path::roundedRect({ 25, 25, 10, 10 }, 2, 2), false, { 4 } },
+    };
+    const Color ink = Color::rgb(0.9, 0.5, 0.2, 0.8);
+    for (const auto& c : cases) {
+        PixelCanvas probeCanvas(side, side, c.pixelsPerPoint);
+        c.t.apply(probeCanvas.canvas);
+        BoxFill probe;
+        EXPECT_EQ(probe.tryFill(probeCanvas.canvas.context(), c.path, Color::black(0), false), c.taken) << c.name;
+        if (c.taken)
+            continue;
+        PixelCanvas routed(side, side, c.pixelsPerPoint), exact(side, side, c.pixelsPerPoint);
+        for (auto* p : { &routed, &exact })
+            c.t.apply(p->canvas);
+        routed.canvas.setFillColor(ink);
+        routed.canvas.fill(c.path);
+        exactFill(exact, c.path, ink);
+        routed.image.flush();
+        exact.image.flush();
+        int differing = 0;
+        const int pixels = static_cast<int>(side * c.pixelsPerPoint);
+        for (int y = 0; y < pixels; ++y)
+            for (int x = 0; x < pixels; ++x)
+                differing += routed.image.pixel(x, y) != exact.image.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
+// A partial repaint clips to the boxes it repaints: inside them it must
+// leave the very bytes a whole repaint does, and nothing outside, whether
+// the clip keeps to whole pixels (laid down here) or not (through Cairo).
+TEST(BoxFill, ClippedFillsLeaveTheSameBytes)
+{
+    const Color inks[] = { Color::rgb(1, 0.6, 0.1), Color::rgb(0.3, 0.9, 1, 0.55), Color::white(0.28) };
+    const Path shapes[] = { Path::oval({ 14.3, 12.1, 30, 30 }), Path::oval({ 8.2, 30.6, 40, 14 }),
+        circle({ 22.4, 23.5 }, 5.3), Path::oval({ 30.1, 40.2, 3, 3 }),
+        Path::roundedRect({ 5.5, 20.3, 50.2, 14.7 }, 3, 3), Path::roundedRect({ 20.3, 3.6, 7.2, 55.1 }, 1.5, 2) };
+    for (double scale : { 1.0, 1.5, 2.0 }) {
+        PixelCanvas whole(side, side, scale), part(side, side, scale), bare(side, side, scale);
+        for (auto* p : { &whole, &part, &bare }) {
+            p->canvas.setFillColor(Color::rgb(0.1, 0.3, 0.2));
+            p->canvas.fillRect({ 0, 0, side, side });
+            for (double x = 0.3; x < side; x += 5) {
+                p->canvas.setFillColor(Color::rgb(0.2, 0.1 + x / 100, 0.6, 0.7));
+                p->canvas.fillRect({ x, 0, 2.2, side });
+            }
+        }
+        Path boxes;
+        boxes.appendRect({ 10, 5, 40, 25 });
+        boxes.appendRect({ 10, 30, 20, 25 });
+        part.canvas.clipToPath(boxes);
+        for (std::size_t i = 0; i < std::size(shapes); ++i)
+            for (auto* p : { &whole, &part }) {
+                p->canvas.setFillColor(inks[i % std::size(inks)]);
+                p->canvas.fill(shapes[i]);
+            }
+        whole.image.flush();
+        part.image.flush();
+        bare.image.flush();
+        // Image rows run top-down: the point boxes above are, in pixels,
+        // x 10..50 over rows 34..59 and x 10..30 over rows 9..34.
+        auto down = [&](double v) { return static_cast<int>(std::floor(v * scale)); };
+        auto up = [&](double v) { return static_cast<int>(std::ceil(v * scale)); };
+        int differing = 0, leaking = 0;
+        for (int y = 0; y < up(side); ++y)
+            for (int x = 0; x < up(side); ++x) {
+                const bool surely = x >= up(10)
+                    && ((y >= up(34) && y < down(59) && x < down(50)) || (y >= up(9) && y < up(34) && x < down(30)));
+                const bool maybe = x >= down(10)
+                    && ((y >= down(34) && y < up(59) && x < up(50)) || (y >= down(9) && y < up(34) && x < up(30)));
+                differing += surely && whole.image.pixel(x, y) != part.image.pixel(x, y);
+                leaking += !maybe && part.image.pixel(x, y) != bare.image.pixel(x, y);
+            }
+        EXPECT_EQ(differing, 0) << "at scale " << scale;
+        EXPECT_EQ(leaking, 0) << "at scale " << scale;
+    }
+}
