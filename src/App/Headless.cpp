@@ -119,7 +119,9 @@ int runBenchmark(const Options& o, std::ostream& out, std::ostream& err)
     w.key("cpu_user_s").fixed(cpu.user, 3).key("cpu_sys_s").fixed(cpu.system, 3);
     w.key("cpu_s_per_s").fixed(seconds > 0 ? (cpu.user + cpu.system) / seconds : 0, 3);
     w.key("changed_share").fixed(changedShare / static_cast<double>(frames), 3);
-    w.key("peak_rss_mb").fixed(peakRssMb, 3).key("scale").fixed(frame.run.scale, 3).endObject();
+    w.key("peak_rss_mb").fixed(peakRssMb, 3).key("scale").fixed(frame.run.scale, 3);
+    w.key("threads").integer(o.threads).key("frames_shared").integer(frame.run.view->engine().framesShared());
+    w.endObject();
     out << line << "\n";
     return 0;
 }

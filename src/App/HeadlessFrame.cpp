@@ -12,6 +12,7 @@ HeadlessFrame::HeadlessFrame(const Options& o, EngineObserver* observer)
 {
     // The image keeps each frame's pixels, as a screen does.
     run.view->engine().setDamageTracking(true);
+    run.view->engine().setDrawThreads(o.threads);
 }
 
 bool HeadlessFrame::ready(std::ostream& err) const

@@ -39,6 +39,9 @@ const std::vector<OptionSpec>& optionTable()
         { "fps", "", "show frames per second and the share of each frame spent working" },
         { "scale", "N",
             "pixels per point (default the Wayland output's scale or Xft.dpi / 96, else 2 above 2560 pixels, else 1)" },
+        { "threads", "N",
+            "draw busy frames on up to N threads, 1 or 2 (default 1): shorter frames from a second core, for more "
+            "CPU time and some 10 MB more memory" },
         { "help", "", "print this help and exit" },
         { "version", "", "print the version and exit" },
     };
@@ -245,6 +248,11 @@ ParseResult parseOptions(const std::vector<std::string>& args)
         } else if (name == "scale") {
             if (!(o.scale = parseScale(value)))
                 return bad();
+        } else if (name == "threads") {
+            auto n = parseUnsigned(value);
+            if (!n || *n < 1 || *n > 2)
+                return fail("bad value '" + value + "' for --threads: give 1 or 2");
+            o.threads = static_cast<int>(*n);
         } else if (name == "help") {
             o.mode = RunMode::help;
         } else if (name == "version") {

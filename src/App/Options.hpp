@@ -53,6 +53,7 @@ struct Options {
     std::optional<double> waylandIdle; // seconds of idle time before the wall shows
     bool fps = false;
     std::optional<double> scale; // pixels per point
+    int threads = 1; // threads that may draw a busy frame
 };
 
 struct ParseResult {

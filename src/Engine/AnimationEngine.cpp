@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 namespace glimmer {
 
@@ -40,7 +39,6 @@ AnimationEngine::AnimationEngine(
         m_observer->themeChosen(start);
     m_nextLayoutIn = m_isPreview ? neverDue : m_random.uniform(ambientWaitMin, ambientWaitMax);
     m_showPanelChrome = drawPanelChrome();
-    m_player.setThreads(std::thread::hardware_concurrency() >= 2 ? 2 : 1);
 }
 
 ThemeKind AnimationEngine::pickStartTheme(SettingsStore& settings, const std::string& defaultsKey, RandomSource& random)

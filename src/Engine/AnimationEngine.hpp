@@ -63,9 +63,9 @@ public:
     // first calls instead of drawing them again.
     std::uint64_t picturesPutBack() const { return m_damage.picturesPutBack(); }
     std::uint64_t picturePartsPutBack() const { return m_damage.picturePartsPutBack(); }
-    // How many threads may play a frame's changed panels: 1, or 2 (where
-    // the machine has the cores, unless told) to share a busy frame between
-    // two cores; tests may have them share every frame. The picture is the
+    // How many threads may play a frame's changed panels: 1 (the default),
+    // or 2 to share a busy frame between two cores at some cost in CPU time
+    // and memory; tests may have them share every frame. The picture is the
     // same either way.
     void setDrawThreads(int threads, bool everyFrame = false) { m_player.setThreads(threads, everyFrame); }
     int drawThreads() const { return m_player.threads(); }

@@ -47,7 +47,10 @@ bool PanelPlayer::split(const WallDamage& damage, const gfx::Canvas& canvas, boo
         if (!whole && !damage.touches(i))
             continue;
         m_expected[i] = expected(damage, i, pixelArea);
-        if (damage.isolated(i))
+        // A panel not yet played since the layout was made stays here: the
+        // first frame is painted before the side canvas has its fonts, and
+        // would wait for them.
+        if (damage.isolated(i) && m_took[i] > 0)
             m_order.push_back(i);
         else {
             m_mine.push_back(i);

@@ -66,6 +66,7 @@ private:
     WallDamage::Played timedPlay(WallDamage& damage, std::size_t i, gfx::Canvas& canvas);
     // What playing panel i will likely take, in microseconds: what it took
     // last time, or a guess from where its calls ink before it has played.
+    // Only panels played before go to the side.
     double expected(const WallDamage& damage, std::size_t i, double pixelArea) const;
     // Lists the frame's own panels and starts the side thread on its share,
     // where there is a second core's worth of work to share.

@@ -87,6 +87,7 @@ bool X11Host::open()
     // The frame counter draws over the wall, which repainting only what
     // changed would then blend again and again.
     m_view->engine().setDamageTracking(!m_options.fps);
+    m_view->engine().setDrawThreads(m_options.threads);
     int width = m_width;
     int height = m_height;
     m_width = m_height = 0;

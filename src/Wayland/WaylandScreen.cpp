@@ -192,6 +192,7 @@ bool WaylandScreen::allocate()
         // The frame counter draws over the wall, which repainting only what
         // changed would then blend again and again.
         m_view->engine().setDamageTracking(!o.fps);
+        m_view->engine().setDrawThreads(o.threads);
         m_view->startAnimation();
     } else {
         // Laid out again on the next accepted frame.

@@ -100,10 +100,11 @@ TEST(Cli, BenchmarkPrintsOneJsonLine)
 TEST(Cli, BenchmarkDrawsPixelsAtTheGivenScale)
 {
     // 4K at two pixels a point is a 1920x1080-point wall in 3840x2160 pixels.
-    auto r = run("--benchmark --size 160x90 --scale 2 --duration 0.1 --random-seed 1");
+    auto r = run("--benchmark --size 160x90 --scale 2 --duration 0.1 --random-seed 1 --threads 2");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.rfind("{\"size\":[160,90]", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\"scale\":2.000"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"threads\":2,"), std::string::npos) << r.out;
 }
 
 TEST(Options, ParsesNumbersAndSizes)

@@ -51,14 +51,16 @@ TEST(HostSetup, ABadXscreensaverWindowIsAnErrorNotTheRootWindow)
     }
 }
 
-TEST(HostSetup, BadWindowAndScaleOptionsAreRejected)
+TEST(HostSetup, BadWindowScaleAndThreadOptionsAreRejected)
 {
-    for (auto args :
-        std::vector<std::vector<std::string>> { { "--window-id", "0" }, { "--window-id", "x" }, { "--window-id" },
-            { "--scale", "0" }, { "--scale", "0.1" }, { "--scale", "9" }, { "--scale", "nan" }, { "--fps=1" } })
+    for (auto args : std::vector<std::vector<std::string>> { { "--window-id", "0" }, { "--window-id", "x" },
+             { "--window-id" }, { "--scale", "0" }, { "--scale", "0.1" }, { "--scale", "9" }, { "--scale", "nan" },
+             { "--fps=1" }, { "--threads", "0" }, { "--threads", "3" }, { "--threads", "two" }, { "--threads" } })
         EXPECT_NE(parseOptions(args).error, "") << args.front() << " " << args.back();
     EXPECT_EQ(parsed({ "-scale", "1.5" }).scale, 1.5);
     EXPECT_TRUE(parsed({ "-fps" }).fps);
+    EXPECT_EQ(parsed({}).threads, 1);
+    EXPECT_EQ(parsed({ "--threads", "2" }).threads, 2);
 }
 
 TEST(HostSetup, SmallGivenWindowsAndThePreviewFlagMakeAPreview)
