@@ -87,6 +87,16 @@ namespace {
     }
 }
 
+BoxFill::BoxFill()
+{
+    // Room enough up front that drawing does not allocate: the rows of
+    // the shapes a wall fills are far narrower, and their points fewer.
+    m_mask.resize(16 * 1024);
+    const Path::Element blank[16] = {};
+    m_expected.assign(blank, std::size(blank));
+    m_expected.clear();
+}
+
 bool BoxFill::boxOf(const Path& path, Box& out)
 {
     Path& expected = m_expected;
@@ -303,8 +313,10 @@ bool BoxFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped)
     // through the clip.
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
     const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
+    // Grown with headroom, so a shape that swells a little from frame to
+    // frame does not reallocate each time.
     if (m_mask.size() < bytes)
-        m_mask.resize(bytes);
+        m_mask.resize(std::max(bytes * 2, m_mask.size() * 2));
     for (int py = top; py < bottom; ++py) {
         std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - top) * stride;
         int from = 0, to = 0, solidFrom = 0, solidTo = 0;

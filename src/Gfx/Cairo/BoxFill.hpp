@@ -36,6 +36,8 @@ public:
     // coverage goes through Cairo as a mask, which respects the clip.
     bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped);
 
+    BoxFill();
+
     // The box `path` outlines, when it is exactly one.
     bool boxOf(const Path& path, Box& out);
 
