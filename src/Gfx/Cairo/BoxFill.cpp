@@ -28,16 +28,6 @@ namespace {
         return true;
     }
 
-    bool directTarget(cairo_t* cr, cairo_surface_t* target)
-    {
-        cairo_format_t f = cairo_image_surface_get_format(target);
-        double dx = 0, dy = 0, sx = 1, sy = 1;
-        cairo_surface_get_device_offset(target, &dx, &dy);
-        cairo_surface_get_device_scale(target, &sx, &sy);
-        return (f == CAIRO_FORMAT_ARGB32 || f == CAIRO_FORMAT_RGB24) && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER
-            && dx == 0 && dy == 0 && sx == 1 && sy == 1;
-    }
-
     inline std::uint8_t coverageByte(double c)
     {
         return c >= 1 ? 255 : c <= 0 ? 0 : static_cast<std::uint8_t>(c * 255 + 0.5);
@@ -279,7 +269,7 @@ bool BoxFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped)
     m_source = *source;
     const int w = right - left, h = bottom - top;
 
-    const bool direct = directTarget(cr, target) && (!clipped || clipOnPixels(cr));
+    const bool direct = MaskBlend::directTarget(cr, target) && (!clipped || MaskBlend::clipBoxes(cr, m_clip));
     if (direct) {
         // One row of coverage at a time, laid straight down.
         m_clipped = clipped;
@@ -333,31 +323,6 @@ bool BoxFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped)
     cairo_restore(cr);
     std::fill_n(m_mask.begin(), bytes, std::uint8_t { 0 });
     return true;
-}
-
-bool BoxFill::clipOnPixels(cairo_t* cr)
-{
-    // Cairo blends a mask a step differently under some clips; a clip of
-    // whole pixels is applied here instead, so the bytes are those of the
-    // same fill unclipped, and a partial repaint matches a whole one.
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    cairo_restore(cr);
-    m_clip.clear();
-    bool whole = list->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; whole && i < list->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = list->rectangles[i];
-        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width)
-            && r.height == std::floor(r.height) && std::abs(r.x) < 1 << 20 && std::abs(r.y) < 1 << 20
-            && r.width < 1 << 20 && r.height < 1 << 20;
-        if (whole)
-            m_clip.insert(m_clip.end(),
-                { static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                    static_cast<int>(r.height) });
-    }
-    cairo_rectangle_list_destroy(list);
-    return whole;
 }
 
 } // namespace gfx

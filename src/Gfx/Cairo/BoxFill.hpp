@@ -50,9 +50,6 @@ public:
     static constexpr double maxBoxPixels = 4096;
 
 private:
-    // Whether the clip in force is a set of whole-pixel boxes, which it
-    // leaves in `m_clip`.
-    bool clipOnPixels(cairo_t* cr);
     // The coverage of row `py` (device pixels), written into `row` from
     // the box's left column: [from, to) takes ink, [solidFrom, solidTo)
     // within it all of it (those bytes are not written).

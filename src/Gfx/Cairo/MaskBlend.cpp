@@ -1,5 +1,7 @@
 #include "Gfx/Cairo/MaskBlend.hpp"
 
+#include <cairo.h>
+#include <cmath>
 #include <cstring>
 
 namespace gfx {
@@ -74,6 +76,41 @@ void MaskBlend::over(std::uint32_t* pixels, std::uint8_t* mask, int count, std::
         }
         ++x;
     }
+}
+
+bool MaskBlend::directTarget(cairo_t* cr, cairo_surface_t* target)
+{
+    cairo_format_t f = cairo_image_surface_get_format(target);
+    double dx = 0, dy = 0, sx = 1, sy = 1;
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    return (f == CAIRO_FORMAT_ARGB32 || f == CAIRO_FORMAT_RGB24) && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER
+        && dx == 0 && dy == 0 && sx == 1 && sy == 1;
+}
+
+bool MaskBlend::clipBoxes(cairo_t* cr, std::vector<int>& boxes)
+{
+    // Cairo blends a mask a step differently under some clips; a clip of
+    // whole pixels is applied by the caller instead, so the bytes are those
+    // of the same ink unclipped, and a partial repaint matches a whole one.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    boxes.clear();
+    bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width)
+            && r.height == std::floor(r.height) && std::abs(r.x) < 1 << 20 && std::abs(r.y) < 1 << 20
+            && r.width < 1 << 20 && r.height < 1 << 20;
+        if (whole)
+            boxes.insert(boxes.end(),
+                { static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                    static_cast<int>(r.height) });
+    }
+    cairo_rectangle_list_destroy(list);
+    return whole;
 }
 
 } // namespace gfx

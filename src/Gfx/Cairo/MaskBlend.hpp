@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace gfx {
 
@@ -14,6 +18,12 @@ public:
     // leaves a pixel alone; each covered byte of `mask` is cleared, so the
     // mask is ready for the next stroke.
     static void over(std::uint32_t* pixels, std::uint8_t* mask, int count, std::uint32_t source);
+    // Whether ink may be blended straight into `target`'s pixels: a 4-byte
+    // image with no device offset or scale, drawn with the over operator.
+    static bool directTarget(cairo_t* cr, cairo_surface_t* target);
+    // Whether the clip in force is a set of whole-pixel boxes, which it
+    // leaves in `boxes` (device pixels: left, top, width, height).
+    static bool clipBoxes(cairo_t* cr, std::vector<int>& boxes);
 };
 
 } // namespace gfx

@@ -38,9 +38,6 @@ private:
     void coverRow(const StrokePieces::Piece& p, std::uint8_t* row, int from, int to, double cy, double ax, double ay,
         double bx, double by, double ux, double uy, double len) const;
     void mark(int row, int from, int to);
-    // Whether the clip in force is a set of whole-pixel boxes, which it
-    // leaves in `m_clip`.
-    bool clipOnPixels(cairo_t* cr);
 
     StrokePieces m_pieces;
     double m_reach = 0, m_peak = 0; // device pixels; coverage at most `m_peak`
