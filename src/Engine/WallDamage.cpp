@@ -295,7 +295,8 @@ void WallDamage::weighPictures(gfx::Canvas& canvas)
         Recording& r = m_panels[i];
         float spared = 0;
         if (touches(i)) {
-            const double shared = cost(r.last, 0, r.prefix, pixelArea), all = cost(r.last, 0, r.last.size(), pixelArea);
+            const double shared = cost(r.last, 0, r.prefix, pixelArea);
+            const double all = shared + cost(r.last, r.prefix, r.last.size(), pixelArea);
             spared = all > 0 ? static_cast<float>(shared / all) : 0.0f;
         }
         r.worth += (spared - r.worth) / float(m_framesRanked);
