@@ -121,8 +121,8 @@ TEST(BoxFill, FillsMatchCairosInkAndPlace)
 // Cairo and leaves exactly Cairo's bytes.
 TEST(BoxFill, TakesOnlyWholeBoxes)
 {
-    Path twoOvals = Path::oval({ 10, 10, 12, 12 });
-    twoOvals.appendOval({ 30, 30, 12, 12 });
+    Path twoOvals = Path::oval({ 10, 10, 12, 12 }); // overlapping: one fill blends them once
+    twoOvals.appendOval({ 18, 18, 12, 12 });
     Path movedArc; // a straight line from the move to the arc's start
     movedArc.moveTo({ 5, 5 });
     movedArc.arc({ 30, 30 }, 12, 0, 360);
@@ -187,6 +187,84 @@ TEST(BoxFill, TakesOnlyWholeBoxes)
         for (int y = 0; y < pixels; ++y)
             for (int x = 0; x < pixels; ++x)
                 differing += routed.image.pixel(x, y) != exact.image.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
+// A path of several boxes far enough apart that no pixel takes ink from two
+// is laid down box by box: byte for byte the boxes filled one at a time.
+// Anything else it holds sends all of it to Cairo, with nothing drawn first.
+TEST(BoxFill, FillsBoxesApartOneByOne)
+{
+    auto join = [](std::initializer_list<Path> parts) {
+        std::vector<Path::Element> e;
+        for (const Path& part : parts)
+            e.insert(e.end(), part.elements().begin(), part.elements().end());
+        Path p;
+        p.assign(e.data(), e.size());
+        return p;
+    };
+    const Path dot = Path::oval({ 8.3, 8.6, 4, 4 }), far = Path::oval({ 40.2, 12.7, 4, 4 });
+    const Path pad = Path::roundedRect({ 20.4, 40.1, 12, 6 }, 1.5, 1.5);
+    // Ink ramps a pixel past each edge: these two leave no pixel between.
+    const Path near = Path::oval({ 14.2, 8.6, 4, 4 });
+    Path arc;
+    arc.arc({ 40, 40 }, 5, 0, 360);
+    Path many;
+    for (int i = 0; i < 65; ++i)
+        many.appendOval({ 2.0 + (i % 8) * 7.5, 2.0 + (i / 8) * 7, 3, 3 });
+    struct Case {
+        const char* name;
+        Path path;
+        bool taken;
+        double pixelsPerPoint = 1;
+    };
+    const Case cases[] = {
+        { "ring of dots", join({ dot, far, Path::oval({ 30.1, 50.3, 4, 4 }) }), true },
+        { "dots and a pad", join({ dot, pad }), true },
+        { "dots at 4K", join({ dot, far }), true, 2 },
+        { "touching ramps", join({ dot, near }), false },
+        { "a dot then an arc", join({ dot, arc }), false },
+        { "a dot then a rect", join({ dot, Path::rect({ 30, 30, 10, 10 }) }), false },
+        { "a dot then an open piece",
+            [&] {
+                Path p = dot;
+                p.moveTo({ 30, 30 });
+                p.lineTo({ 40, 30 });
+                p.lineTo({ 35, 38 });
+                return p;
+            }(),
+            false },
+        { "more pieces than taken", many, false },
+    };
+    const Color ink = Color::rgb(0.2, 0.8, 0.6, 0.7);
+    for (const auto& c : cases) {
+        PixelCanvas probeCanvas(side, side, c.pixelsPerPoint);
+        BoxFill probe;
+        EXPECT_EQ(probe.tryFillEach(probeCanvas.canvas.context(), c.path, Color::black(0), false), c.taken) << c.name;
+        PixelCanvas routed(side, side, c.pixelsPerPoint), expected(side, side, c.pixelsPerPoint);
+        routed.canvas.setFillColor(ink);
+        routed.canvas.fill(c.path);
+        if (c.taken) {
+            expected.canvas.setFillColor(ink);
+            const auto& e = c.path.elements();
+            for (std::size_t from = 0, i = 0; i < e.size(); ++i)
+                if (e[i].op == Path::Op::close) {
+                    Path piece;
+                    piece.assign(e.data() + from, i + 1 - from);
+                    expected.canvas.fill(piece);
+                    from = i + 1;
+                }
+        } else {
+            exactFill(expected, c.path, ink);
+        }
+        routed.image.flush();
+        expected.image.flush();
+        int differing = 0;
+        const int pixels = static_cast<int>(side * c.pixelsPerPoint);
+        for (int y = 0; y < pixels; ++y)
+            for (int x = 0; x < pixels; ++x)
+                differing += routed.image.pixel(x, y) != expected.image.pixel(x, y);
         EXPECT_EQ(differing, 0) << c.name;
     }
 }
