@@ -148,9 +148,15 @@ void ArraysWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCon
     double pitch = h / static_cast<double>(m_rows.size());
     double thickness = std::min(std::max(0.18 * pitch, 3.0), 8.0);
     gfx::Color textColor = DrawUtil::panelUrgency(kind(), c) == UrgencyLevel::critical ? theme.danger : theme.primary;
+    // Every label goes out before any bar: they never meet, so the pixels
+    // are those of row after row, and labels that stay put while the bars
+    // move come first among the calls a frame repeats.
     for (std::size_t k = 0; k < m_rows.size(); ++k) {
         double y = top - (static_cast<double>(k) + 0.5) * pitch;
         canvas.drawText(m_texts[k], gfx::Point { r.minX() + 8, y + thickness / 2 + 2 }, font, textColor);
+    }
+    for (std::size_t k = 0; k < m_rows.size(); ++k) {
+        double y = top - (static_cast<double>(k) + 0.5) * pitch;
         gfx::Rect track { r.minX() + 8, y - thickness / 2 - 2, r.width - 16, thickness };
         canvas.setFillColor(theme.mutedText.withAlpha(0.25));
         canvas.fillRect(track);
