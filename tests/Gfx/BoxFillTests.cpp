@@ -269,6 +269,49 @@ TEST(BoxFill, FillsBoxesApartOneByOne)
     }
 }
 
+// Inside a box, where it covers whole pixels, the bytes are the very ones
+// Cairo's fill leaves: the solid middles blend as pixman does.
+TEST(BoxFill, SolidInsidesAreCairosBytes)
+{
+    const Color inks[] = { Color::rgb(1, 0.6, 0.1), Color::rgb(0.3, 0.9, 1, 0.55), Color::white(0.28),
+        Color::rgb(0.9, 0.2, 0.4, 0.02) };
+    // The big box is too big for the route at two pixels a point.
+    const Rect boxes[] = { { 6.4, 9.7, 50.3, 40.6 }, { 12.2, 20.7, 30.1, 20.3 } };
+    int taken = 0;
+    for (const Rect& box : boxes)
+        for (double scale : { 1.0, 2.0 })
+            for (const Color& ink : inks) {
+                PixelCanvas fast(side, side, scale), exact(side, side, scale);
+                const Path path = Path::roundedRect(box, 4, 4);
+                BoxFill probe;
+                if (!probe.tryFill(fast.canvas.context(), path, Color::black(0), false))
+                    continue; // too big for the route at this scale
+                ++taken;
+                for (auto* p : { &fast, &exact })
+                    for (double x = 0.3; x < side; x += 3) {
+                        p->canvas.setFillColor(Color::rgb(0.2, 0.1 + x / 100, 0.6, 0.2 + x / 90));
+                        p->canvas.fillRect({ x, 0, 1.7, side });
+                    }
+                fast.canvas.setFillColor(ink);
+                fast.canvas.fill(path);
+                exactFill(exact, path, ink);
+                fast.image.flush();
+                exact.image.flush();
+                // Rows run top-down in the image; whole pixels a pixel in from the
+                // straight sides, all the way up to the corners' rows.
+                const int x0 = static_cast<int>(std::ceil((box.minX() + 4) * scale)) + 1;
+                const int x1 = static_cast<int>(std::floor((box.maxX() - 4) * scale)) - 1;
+                const int y0 = static_cast<int>(std::ceil((side - box.maxY()) * scale)) + 1;
+                const int y1 = static_cast<int>(std::floor((side - box.minY()) * scale)) - 1;
+                int differing = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        differing += fast.image.pixel(x, y) != exact.image.pixel(x, y);
+                EXPECT_EQ(differing, 0) << box.width << " wide at scale " << scale << ", alpha " << ink.a;
+            }
+    EXPECT_EQ(taken, 3 * static_cast<int>(std::size(inks)));
+}
+
 // A partial repaint clips to the boxes it repaints: inside them it must
 // leave the very bytes a whole repaint does, and nothing outside, whether
 // the clip keeps to whole pixels (laid down here) or not (through Cairo).
