@@ -17,6 +17,20 @@ namespace {
 
     inline double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
+    // std::floor and std::ceil, for values well inside an int, without the
+    // library call they take on targets without a rounding instruction.
+    inline int floorToInt(double v)
+    {
+        const int i = static_cast<int>(std::clamp(v, -1e9, 1e9));
+        return i - (i > v);
+    }
+
+    inline int ceilToInt(double v)
+    {
+        const int i = static_cast<int>(std::clamp(v, -1e9, 1e9));
+        return i + (i < v);
+    }
+
     inline void keep(std::uint8_t& pixel, double coverage)
     {
         auto v = static_cast<std::uint8_t>(coverage * 255 + 0.5);
@@ -52,15 +66,22 @@ void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top
     // or slanted segment skips the rest of its box (a pixel of margin each
     // side absorbs rounding).
     const double slope = dy != 0 ? dx / dy : 0, halfSpan = dy != 0 ? reach * len / std::abs(dy) : 0;
+    // On a vertical segment every row away from the ends has the same
+    // coverage, in the same columns: worked out on the first such row and
+    // laid on the others.
+    const bool vertical = m_fastPaths && dx == 0 && len > 0;
+    int patternFrom = 0, patternTo = 0;
     for (int py = y0; py < y1; ++py) {
         std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * m_stride;
         const double cy = py + 0.5;
         int from = x0, to = x1;
         if (dy != 0 && halfSpan < x1 - x0) {
             double lineX = ax + (cy - ay) * slope;
-            from = std::max(x0, static_cast<int>(std::floor(lineX - halfSpan - 0.5)) - 1);
-            to = std::min(x1, static_cast<int>(std::ceil(lineX + halfSpan - 0.5)) + 2);
+            from = std::max(x0, floorToInt(lineX - halfSpan - 0.5) - 1);
+            to = std::min(x1, ceilToInt(lineX + halfSpan - 0.5) + 2);
         }
+        if (from >= to)
+            continue;
         mark(py - bandTop, from, to);
         if (dy == 0 && len > 0) {
             // Along a level segment a row's coverage is the same at every
@@ -79,40 +100,91 @@ void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top
             coverRow(p, row, inTo, to, cy, ax, ay, bx, by, ux, uy, len);
             continue;
         }
+        if (vertical && from == patternFrom && to == patternTo && plainRow(p, from, to, cy - ay, ax, ux, uy, len)) {
+            const std::uint8_t* pattern = m_pattern.data();
+            for (int px = from; px < to; ++px)
+                row[px] = std::max(row[px], pattern[px - from]);
+            continue;
+        }
+        if (vertical && patternTo == 0 && plainRow(p, from, to, cy - ay, ax, ux, uy, len)) {
+            // Built on a zero row from the very sums `coverRow` makes, and
+            // merged as it would merge them.
+            m_pattern.assign(static_cast<std::size_t>(to - from), 0);
+            coverRow(p, m_pattern.data() - from, from, to, cy, ax, ay, bx, by, ux, uy, len);
+            patternFrom = from, patternTo = to;
+            for (int px = from; px < to; ++px)
+                row[px] = std::max(row[px], m_pattern[static_cast<std::size_t>(px - from)]);
+            continue;
+        }
         coverRow(p, row, from, to, cy, ax, ay, bx, by, ux, uy, len);
     }
+}
+
+bool ThinStroke::plainRow(
+    const StrokePieces::Piece& p, int from, int to, double ry, double ax, double ux, double uy, double len)
+{
+    // `along` only grows or only shrinks along a row, even rounded, so when
+    // the row's first and last pixels keep clear of the ends all between do.
+    const double ryUy = ry * uy;
+    const double startShift = p.buttStart ? 0.5 : 0.0, startLimit = p.buttStart ? 1.0 : 0.0;
+    const double endBase = p.buttEnd ? 0.5 + len : len, endLimit = p.buttEnd ? 1.0 : 0.0;
+    auto clear = [&](int px) {
+        const double along = (px + 0.5 - ax) * ux + ryUy;
+        return startShift + along >= startLimit && endBase - along >= endLimit;
+    };
+    return len > 0 && from < to && clear(from) && clear(to - 1);
 }
 
 void ThinStroke::coverRow(const StrokePieces::Piece& p, std::uint8_t* row, int from, int to, double cy, double ax,
     double ay, double bx, double by, double ux, double uy, double len) const
 {
     const double reach = m_reach, peak = m_peak;
-    for (int px = from; px < to; ++px) {
-        const double rx = px + 0.5 - ax, ry = cy - ay;
-        // Nearer the line than `reach` first: a pixel past an end is no
-        // nearer its end point than the line.
-        const double across = std::abs(rx * uy - ry * ux);
-        if (across >= reach && len > 0)
-            continue;
-        const double along = rx * ux + ry * uy;
-        double dist;
-        if (len == 0 || (along < 0 && !p.buttStart))
-            dist = std::sqrt(rx * rx + ry * ry);
-        else if (along > len && !p.buttEnd)
-            dist = length(px + 0.5 - bx, cy - by);
-        else
-            dist = across;
-        if (dist >= reach)
-            continue;
-        double coverage = std::min(reach - dist, peak);
-        // A butt end cuts the stroke square at the end point: the pixel
-        // keeps the part of it short of the end.
-        if (p.buttStart)
-            coverage *= std::clamp(0.5 + along, 0.0, 1.0);
-        if (p.buttEnd)
-            coverage *= std::clamp(0.5 + len - along, 0.0, 1.0);
-        keep(row[px], coverage);
+    const double ry = cy - ay;
+    // Away from the ends a pixel's distance is plain `across` and no butt
+    // end trims it: `along` at or past the start (half a pixel past a butt
+    // start, so its trim is a whole pixel) and likewise short of the end.
+    // The sums are those of the general route, so the bytes are too.
+    if (m_fastPaths && plainRow(p, from, to, ry, ax, ux, uy, len)) {
+        const double ryUx = ry * ux;
+        for (int px = from; px < to; ++px) {
+            const double across = std::abs((px + 0.5 - ax) * uy - ryUx);
+            if (across < reach)
+                keep(row[px], std::min(reach - across, peak));
+        }
+        return;
     }
+    for (int px = from; px < to; ++px)
+        coverPixel(p, row, px, cy, ax, ay, bx, by, ux, uy, len);
+}
+
+void ThinStroke::coverPixel(const StrokePieces::Piece& p, std::uint8_t* row, int px, double cy, double ax, double ay,
+    double bx, double by, double ux, double uy, double len) const
+{
+    const double reach = m_reach, peak = m_peak;
+    const double rx = px + 0.5 - ax, ry = cy - ay;
+    // Nearer the line than `reach` first: a pixel past an end is no
+    // nearer its end point than the line.
+    const double across = std::abs(rx * uy - ry * ux);
+    if (across >= reach && len > 0)
+        return;
+    const double along = rx * ux + ry * uy;
+    double dist;
+    if (len == 0 || (along < 0 && !p.buttStart))
+        dist = std::sqrt(rx * rx + ry * ry);
+    else if (along > len && !p.buttEnd)
+        dist = length(px + 0.5 - bx, cy - by);
+    else
+        dist = across;
+    if (dist >= reach)
+        return;
+    double coverage = std::min(reach - dist, peak);
+    // A butt end cuts the stroke square at the end point: the pixel
+    // keeps the part of it short of the end.
+    if (p.buttStart)
+        coverage *= std::clamp(0.5 + along, 0.0, 1.0);
+    if (p.buttEnd)
+        coverage *= std::clamp(0.5 + len - along, 0.0, 1.0);
+    keep(row[px], coverage);
 }
 
 void ThinStroke::coverArc(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom)

@@ -28,6 +28,9 @@ public:
     // that does not keep to whole pixels, the coverage goes through Cairo as
     // a mask, which respects the clip.
     bool tryStroke(cairo_t* cr, const Path& path, Color color, bool clipped);
+    // Off, every pixel takes the general route, one at a time: the fast
+    // routes are held to it byte for byte.
+    void setFastPaths(bool on) { m_fastPaths = on; }
 
 private:
     // Coverage of one piece over the rows [bandTop, bandBottom) of the
@@ -37,8 +40,15 @@ private:
     // Coverage of a line piece over pixels [from, to) of one row.
     void coverRow(const StrokePieces::Piece& p, std::uint8_t* row, int from, int to, double cy, double ax, double ay,
         double bx, double by, double ux, double uy, double len) const;
+    // Whether every pixel of [from, to) on a row `ry` below a line's start
+    // keeps clear of its ends, where its distance is plain `across`.
+    static bool plainRow(
+        const StrokePieces::Piece& p, int from, int to, double ry, double ax, double ux, double uy, double len);
+    void coverPixel(const StrokePieces::Piece& p, std::uint8_t* row, int px, double cy, double ax, double ay, double bx,
+        double by, double ux, double uy, double len) const;
     void mark(int row, int from, int to);
 
+    bool m_fastPaths = true;
     StrokePieces m_pieces;
     double m_reach = 0, m_peak = 0; // device pixels; coverage at most `m_peak`
     int m_stride = 0; // bytes of one mask row
@@ -47,6 +57,7 @@ private:
     // columns that took ink. Both are all zero between strokes.
     std::vector<std::uint8_t> m_mask;
     std::vector<std::uint64_t> m_rowBlocks;
+    std::vector<std::uint8_t> m_pattern; // one row of a vertical segment
     std::vector<int> m_clip; // device pixel boxes: left, top, width, height
 };
 
