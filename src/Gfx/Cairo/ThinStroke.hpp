@@ -37,15 +37,6 @@ private:
     // band, whose pixel (0, 0) is the box's top-left at (left, top).
     void coverLine(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom);
     void coverArc(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom);
-    // Coverage of a line piece over pixels [from, to) of one row.
-    void coverRow(const StrokePieces::Piece& p, std::uint8_t* row, int from, int to, double cy, double ax, double ay,
-        double bx, double by, double ux, double uy, double len) const;
-    // Whether every pixel of [from, to) on a row `ry` below a line's start
-    // keeps clear of its ends, where its distance is plain `across`.
-    static bool plainRow(
-        const StrokePieces::Piece& p, int from, int to, double ry, double ax, double ux, double uy, double len);
-    void coverPixel(const StrokePieces::Piece& p, std::uint8_t* row, int px, double cy, double ax, double ay, double bx,
-        double by, double ux, double uy, double len) const;
     void mark(int row, int from, int to);
 
     bool m_fastPaths = true;
