@@ -2,6 +2,7 @@
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Support/Pixels.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
@@ -254,6 +255,127 @@ TEST(ThinStroke, ClippedStrokesLeaveTheSameBytes)
         EXPECT_EQ(differing, 0) << "at scale " << scale;
         EXPECT_EQ(leaking, 0) << "at scale " << scale;
     }
+}
+
+// The fast routes (rows clear of a segment's ends, vertical rows sharing one
+// pattern, the inked run searched from the line) leave the very bytes of the
+// general per-pixel route: segments of every direction and cap, on and off
+// the pixel grid, running off the image and under a clip of whole pixels.
+TEST(ThinStroke, FastRoutesLeaveTheGeneralRoutesBytes)
+{
+    auto line = [](Point a, Point b) {
+        Path p;
+        p.moveTo(a);
+        p.lineTo(b);
+        return p;
+    };
+    Path trace; // a long trace with sharp corners
+    for (int k = 0; k < 12; ++k)
+        k == 0 ? trace.moveTo({ 5.2, 60.1 }) : trace.lineTo({ 5.2 + k * 9.1, 60.1 + (k % 2 ? 31.7 : -27.3) });
+    Path grid; // the background grid: level and vertical hairlines past the edges
+    for (double x = -0.25; x < side; x += 16)
+        grid.moveTo({ x, -10 }), grid.lineTo({ x, side + 10 });
+    for (double y = 3.5; y < side; y += 16)
+        grid.moveTo({ -10, y }), grid.lineTo({ side + 10, y });
+    struct Case {
+        const char* name;
+        Path path;
+        double scale = 1;
+        bool clipped = false;
+    };
+    const Case cases[] = {
+        { "grid", styled(grid, 0.5) },
+        { "grid at 4K", styled(grid, 0.5), 2 },
+        { "grid, clipped", styled(grid, 0.5), 1, true },
+        { "vertical, butt", styled(line({ 30.6, 20.2 }, { 30.6, 90.8 }), 1.7) },
+        { "vertical, upwards, round", styled(line({ 44.5, 100.3 }, { 44.5, 10 }), 2.4, LineCap::round) },
+        { "vertical, square", styled(line({ 60, 20 }, { 60, 33.3 }), 2, LineCap::square) },
+        { "vertical, under a pixel", styled(line({ 70.3, 40.2 }, { 70.3, 40.9 }), 1.2) },
+        { "level, round", styled(line({ 10.2, 50.5 }, { 100.7, 50.5 }), 1.2, LineCap::round) },
+        { "steep", styled(line({ 20.4, 5.1 }, { 31.9, 110.2 }), 1.2) },
+        { "flat, right to left", styled(line({ 110.4, 70.1 }, { 8.9, 52.2 }), 0.8) },
+        { "off the image", styled(line({ -40, -30 }, { 160, 150 }), 1.5, LineCap::round) },
+        { "spokes", styled(spokes({ 60, 60 }, 12, 45, 0.2), 0.8) },
+        { "hexagon", styled(hexagon({ 60, 60 }, 45, 0.3), 1.5) },
+        { "hexagon at 4K", styled(hexagon({ 60.4, 59.7 }, 22, -0.8), 1.0), 2 },
+        { "trace", styled(trace, 1.0) },
+        { "wide trace", styled(trace, 4.0, LineCap::round) },
+        { "clipped spokes", styled(spokes({ 50, 70 }, 5, 60, 1.1), 1.2), 1, true },
+    };
+    const Color ink = Color::rgb(0.3, 0.9, 1, 0.55);
+    for (const auto& c : cases) {
+        PixelCanvas fast(side, side, c.scale), general(side, side, c.scale);
+        ThinStroke fastRoute, generalRoute;
+        generalRoute.setFastPaths(false);
+        for (auto* p : { &fast, &general }) {
+            p->canvas.setFillColor(Color::rgb(0.1, 0.3, 0.2));
+            p->canvas.fillRect({ 0, 0, side, side });
+            if (c.clipped) {
+                Path boxes;
+                boxes.appendRect({ 20, 10, 70, 50 });
+                boxes.appendRect({ 0, 70, 35, 40 });
+                p->canvas.clipToPath(boxes);
+            }
+        }
+        ASSERT_TRUE(fastRoute.tryStroke(fast.canvas.context(), c.path, ink, c.clipped)) << c.name;
+        ASSERT_TRUE(generalRoute.tryStroke(general.canvas.context(), c.path, ink, c.clipped)) << c.name;
+        fast.image.flush();
+        general.image.flush();
+        const int pixels = static_cast<int>(side * c.scale);
+        int differing = 0, inked = 0;
+        for (int y = 0; y < pixels; ++y)
+            for (int x = 0; x < pixels; ++x) {
+                differing += fast.image.pixel(x, y) != general.image.pixel(x, y);
+                inked += testing_support::blue(general.at(x, y)) > testing_support::blue(general.at(0, 0)) + 8;
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_GT(inked, 0) << c.name;
+    }
+}
+
+// Runs the blend takes a word at a time (empty, full, and full of an opaque
+// colour, which is the colour itself) and the odd pixels after the last
+// word match Cairo's composite too.
+TEST(MaskBlend, WholeWordsAndTailsMatchCairo)
+{
+    const Color inks[] = { Color::rgb(1, 0.6, 0.1), Color::rgb(0.3, 0.9, 1, 0.55) };
+    // Bytes of mask by run: (length, coverage), laid end to end.
+    const int runs[][2] = { { 8, 0 }, { 16, 255 }, { 3, 0 }, { 9, 255 }, { 5, 128 }, { 8, 255 }, { 1, 7 }, { 7, 0 },
+        { 8, 1 }, { 2, 255 } };
+    std::vector<std::uint8_t> pattern;
+    for (const auto& r : runs)
+        pattern.insert(pattern.end(), static_cast<std::size_t>(r[0]), static_cast<std::uint8_t>(r[1]));
+    for (const Color& ink : inks)
+        for (int count : { static_cast<int>(pattern.size()), 61, 8, 7, 1 }) {
+            const int w = static_cast<int>(pattern.size());
+            cairo_surface_t* images[2];
+            for (auto*& image : images) {
+                image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, 1);
+                auto* px = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image));
+                for (int i = 0; i < w; ++i)
+                    px[i] = 0xff000000u | static_cast<std::uint32_t>(i * 0x010305 + 0x203040);
+                cairo_surface_mark_dirty(image);
+            }
+            std::vector<std::uint8_t> mask(pattern.begin(), pattern.begin() + count);
+            mask.resize(static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_A8, w)), 0);
+            cairo_surface_t* a8 = cairo_image_surface_create_for_data(
+                mask.data(), CAIRO_FORMAT_A8, count, 1, cairo_format_stride_for_width(CAIRO_FORMAT_A8, w));
+            cairo_t* cr = cairo_create(images[0]);
+            cairo_set_source_rgba(cr, ink.r, ink.g, ink.b, ink.a);
+            cairo_mask_surface(cr, a8, 0, 0);
+            cairo_destroy(cr);
+            cairo_surface_destroy(a8);
+            cairo_surface_flush(images[0]);
+            MaskBlend::over(reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(images[1])), mask.data(),
+                count, *ink.pixelKey());
+            EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(images[0]), cairo_image_surface_get_data(images[1]),
+                          static_cast<std::size_t>(w) * 4),
+                0)
+                << "count " << count << " alpha " << ink.a;
+            EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), static_cast<std::ptrdiff_t>(mask.size()));
+            for (auto* image : images)
+                cairo_surface_destroy(image);
+        }
 }
 
 // The blend is pixman's OVER of a solid colour through an A8 mask, byte for

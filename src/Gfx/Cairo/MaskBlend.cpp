@@ -1,5 +1,6 @@
 #include "Gfx/Cairo/MaskBlend.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
@@ -46,35 +47,42 @@ void MaskBlend::over(std::uint32_t* pixels, std::uint8_t* mask, int count, std::
 {
     std::uint32_t pair[2] = { source, source };
     const Wide wideSource = load(pair);
+    // An opaque colour at full coverage is the colour itself.
+    const bool opaque = source >> 24 == 0xff;
     int x = 0;
-    while (x < count) {
-        // Most of a hollow outline's band is empty: skip it a word at a time.
-        if (x + 8 <= count) {
-            std::uint64_t word;
-            std::memcpy(&word, mask + x, sizeof word);
-            if (word == 0) {
-                x += 8;
-                continue;
+    // A word of coverage at a time: most of a hollow outline's band is
+    // empty, and a wide line's middle is full.
+    for (; x + 8 <= count; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, mask + x, sizeof word);
+        if (word == 0)
+            continue;
+        if (word == ~std::uint64_t {} && opaque) {
+            std::fill_n(pixels + x, 8, source);
+        } else {
+            for (int i = x; i < x + 8; i += 2) {
+                const std::uint16_t m0 = mask[i], m1 = mask[i + 1];
+                if (m0 | m1)
+                    store(pixels + i, overTwo(wideSource, load(pixels + i), m0, m1));
             }
         }
-        if (x + 2 <= count) {
-            std::uint16_t m0 = mask[x], m1 = mask[x + 1];
-            if (m0 | m1) {
-                mask[x] = mask[x + 1] = 0;
-                store(pixels + x, overTwo(wideSource, load(pixels + x), m0, m1));
-            }
-            x += 2;
+        word = 0;
+        std::memcpy(mask + x, &word, sizeof word);
+    }
+    for (; x < count; x += 2) {
+        const std::uint16_t m0 = mask[x], m1 = x + 1 < count ? mask[x + 1] : 0;
+        if ((m0 | m1) == 0)
+            continue;
+        mask[x] = 0;
+        if (x + 1 < count) {
+            mask[x + 1] = 0;
+            store(pixels + x, overTwo(wideSource, load(pixels + x), m0, m1));
             continue;
         }
-        if (std::uint16_t m = mask[x]) {
-            mask[x] = 0;
-            pair[0] = pixels[x];
-            pair[1] = 0;
-            Wide one = overTwo(wideSource, load(pair), m, 0);
-            store(pair, one);
-            pixels[x] = pair[0];
-        }
-        ++x;
+        pair[0] = pixels[x];
+        pair[1] = 0;
+        store(pair, overTwo(wideSource, load(pair), m0, 0));
+        pixels[x] = pair[0];
     }
 }
 

@@ -17,12 +17,136 @@ namespace {
 
     inline double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
+    // std::floor and std::ceil, for values well inside an int, without the
+    // library call they take on targets without a rounding instruction.
+    inline int floorToInt(double v)
+    {
+        const int i = static_cast<int>(std::clamp(v, -1e9, 1e9));
+        return i - (i > v);
+    }
+
+    inline int ceilToInt(double v)
+    {
+        const int i = static_cast<int>(std::clamp(v, -1e9, 1e9));
+        return i + (i < v);
+    }
+
     inline void keep(std::uint8_t& pixel, double coverage)
     {
         auto v = static_cast<std::uint8_t>(coverage * 255 + 0.5);
         if (v > pixel)
             pixel = v;
     }
+
+    // One straight piece in band pixels, with what its rows share.
+    struct Segment {
+        Segment(const StrokePieces::Piece& p, double left, double top, double reachPx, double peakCoverage)
+            : ax(p.ax - left)
+            , ay(p.ay - top)
+            , bx(p.bx - left)
+            , by(p.by - top)
+            , reach(reachPx)
+            , peak(peakCoverage)
+            , buttStart(p.buttStart)
+            , buttEnd(p.buttEnd)
+        {
+            const double dx = bx - ax, dy = by - ay;
+            len = std::sqrt(dx * dx + dy * dy);
+            ux = len > 0 ? dx / len : 0, uy = len > 0 ? dy / len : 0;
+            startShift = buttStart ? 0.5 : 0.0, startLimit = buttStart ? 1.0 : 0.0;
+            endBase = buttEnd ? 0.5 + len : len, endLimit = buttEnd ? 1.0 : 0.0;
+        }
+
+        // Whether a pixel `along` the line keeps clear of its ends, where its
+        // distance is plain `across`: at or past the start (half a pixel past
+        // a butt start, so its trim is a whole pixel) and likewise short of
+        // the end.
+        bool clear(double along) const { return startShift + along >= startLimit && endBase - along >= endLimit; }
+
+        // Whether all of [from, to) on the row `ry` below the start does.
+        // `along` only grows or only shrinks along a row, even rounded, so
+        // the first and last pixels tell.
+        bool plain(int from, int to, double ry) const
+        {
+            const double ryUy = ry * uy;
+            return len > 0 && clear((from + 0.5 - ax) * ux + ryUy) && clear((to - 1 + 0.5 - ax) * ux + ryUy);
+        }
+
+        // The coverage of one pixel: its distance to the segment, trimmed
+        // square at butt ends.
+        void pixel(std::uint8_t* row, int px, double cy) const
+        {
+            const double rx = px + 0.5 - ax, ry = cy - ay;
+            // Nearer the line than `reach` first: a pixel past an end is no
+            // nearer its end point than the line.
+            const double across = std::abs(rx * uy - ry * ux);
+            if (across >= reach && len > 0)
+                return;
+            const double along = rx * ux + ry * uy;
+            double dist;
+            if (len == 0 || (along < 0 && !buttStart))
+                dist = std::sqrt(rx * rx + ry * ry);
+            else if (along > len && !buttEnd)
+                dist = length(px + 0.5 - bx, cy - by);
+            else
+                dist = across;
+            if (dist >= reach)
+                return;
+            double coverage = std::min(reach - dist, peak);
+            // A butt end cuts the stroke square at the end point: the pixel
+            // keeps the part of it short of the end.
+            if (buttStart)
+                coverage *= std::clamp(0.5 + along, 0.0, 1.0);
+            if (buttEnd)
+                coverage *= std::clamp(0.5 + len - along, 0.0, 1.0);
+            keep(row[px], coverage);
+        }
+
+        // A `plain` run, with the sums of `pixel`, so the bytes are the same.
+        void plainRun(std::uint8_t* row, int from, int to, double ry) const
+        {
+            const double ryUx = ry * ux;
+            for (int px = from; px < to; ++px) {
+                const double across = std::abs((px + 0.5 - ax) * uy - ryUx);
+                if (across < reach)
+                    keep(row[px], std::min(reach - across, peak));
+            }
+        }
+
+        // The same from the pixel `near` where the line crosses the row:
+        // the inked pixels are one run, as `across` only grows or only
+        // shrinks along a row, so the search stops a pixel past each end.
+        void plainRun(std::uint8_t* row, int from, int to, double ry, int near) const
+        {
+            const double ryUx = ry * ux;
+            auto across = [&](int px) { return std::abs((px + 0.5 - ax) * uy - ryUx); };
+            const int c = std::clamp(near, from, to - 1);
+            double a = across(c);
+            if (a >= reach) {
+                plainRun(row, from, to, ry);
+                return;
+            }
+            keep(row[c], std::min(reach - a, peak));
+            for (int px = c - 1; px >= from && (a = across(px)) < reach; --px)
+                keep(row[px], std::min(reach - a, peak));
+            for (int px = c + 1; px < to && (a = across(px)) < reach; ++px)
+                keep(row[px], std::min(reach - a, peak));
+        }
+
+        void cover(std::uint8_t* row, int from, int to, double cy, bool fast) const
+        {
+            if (fast && plain(from, to, cy - ay)) {
+                plainRun(row, from, to, cy - ay);
+                return;
+            }
+            for (int px = from; px < to; ++px)
+                pixel(row, px, cy);
+        }
+
+        double ax, ay, bx, by, len = 0, ux = 0, uy = 0, reach, peak;
+        bool buttStart, buttEnd;
+        double startShift = 0, startLimit = 0, endBase = 0, endLimit = 0;
+    };
 }
 
 void ThinStroke::mark(int row, int from, int to)
@@ -36,31 +160,38 @@ void ThinStroke::mark(int row, int from, int to)
 
 void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom)
 {
-    const double ax = p.ax - left, ay = p.ay - top, bx = p.bx - left, by = p.by - top;
-    const double reach = m_reach, peak = m_peak;
+    const Segment s(p, left, top, m_reach, m_peak);
+    const double ax = s.ax, ay = s.ay, bx = s.bx, by = s.by, reach = m_reach, peak = m_peak;
     int y0 = std::max(bandTop, static_cast<int>(std::floor(std::min(ay, by) - reach)));
     int y1 = std::min(bandBottom, static_cast<int>(std::ceil(std::max(ay, by) + reach)));
     int x0 = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - reach)));
     int x1 = std::min(w, static_cast<int>(std::ceil(std::max(ax, bx) + reach)));
     if (y0 >= y1 || x0 >= x1)
         return;
-    const double dx = bx - ax, dy = by - ay;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    const double ux = len > 0 ? dx / len : 0, uy = len > 0 ? dy / len : 0;
+    const double dx = bx - ax, dy = by - ay, len = s.len;
     // Only pixels nearer the segment's line than `reach` take ink, and on a
     // row those lie within `halfSpan` of where the line crosses it: a steep
     // or slanted segment skips the rest of its box (a pixel of margin each
     // side absorbs rounding).
     const double slope = dy != 0 ? dx / dy : 0, halfSpan = dy != 0 ? reach * len / std::abs(dy) : 0;
+    const bool fast = m_fastPaths;
+    // On a vertical segment every row clear of the ends has the same
+    // coverage in the same columns: worked out on the first such row and
+    // laid on the others.
+    const bool vertical = fast && dx == 0 && len > 0;
+    int patternFrom = 0, patternTo = 0;
     for (int py = y0; py < y1; ++py) {
         std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * m_stride;
         const double cy = py + 0.5;
         int from = x0, to = x1;
+        double lineX = ax;
         if (dy != 0 && halfSpan < x1 - x0) {
-            double lineX = ax + (cy - ay) * slope;
-            from = std::max(x0, static_cast<int>(std::floor(lineX - halfSpan - 0.5)) - 1);
-            to = std::min(x1, static_cast<int>(std::ceil(lineX + halfSpan - 0.5)) + 2);
+            lineX = ax + (cy - ay) * slope;
+            from = std::max(x0, floorToInt(lineX - halfSpan - 0.5) - 1);
+            to = std::min(x1, ceilToInt(lineX + halfSpan - 0.5) + 2);
         }
+        if (from >= to)
+            continue;
         mark(py - bandTop, from, to);
         if (dy == 0 && len > 0) {
             // Along a level segment a row's coverage is the same at every
@@ -75,43 +206,29 @@ void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top
             const auto v = static_cast<std::uint8_t>(coverage * 255 + 0.5);
             for (int px = inFrom; px < inTo; ++px)
                 row[px] = std::max(row[px], v);
-            coverRow(p, row, from, inFrom, cy, ax, ay, bx, by, ux, uy, len);
-            coverRow(p, row, inTo, to, cy, ax, ay, bx, by, ux, uy, len);
+            s.cover(row, from, inFrom, cy, fast);
+            s.cover(row, inTo, to, cy, fast);
             continue;
         }
-        coverRow(p, row, from, to, cy, ax, ay, bx, by, ux, uy, len);
-    }
-}
-
-void ThinStroke::coverRow(const StrokePieces::Piece& p, std::uint8_t* row, int from, int to, double cy, double ax,
-    double ay, double bx, double by, double ux, double uy, double len) const
-{
-    const double reach = m_reach, peak = m_peak;
-    for (int px = from; px < to; ++px) {
-        const double rx = px + 0.5 - ax, ry = cy - ay;
-        // Nearer the line than `reach` first: a pixel past an end is no
-        // nearer its end point than the line.
-        const double across = std::abs(rx * uy - ry * ux);
-        if (across >= reach && len > 0)
-            continue;
-        const double along = rx * ux + ry * uy;
-        double dist;
-        if (len == 0 || (along < 0 && !p.buttStart))
-            dist = std::sqrt(rx * rx + ry * ry);
-        else if (along > len && !p.buttEnd)
-            dist = length(px + 0.5 - bx, cy - by);
+        if (vertical && s.plain(from, to, cy - ay)) {
+            if (patternTo == 0) {
+                // Built on a zero row with the very sums of the other rows,
+                // and merged as they would be.
+                m_pattern.assign(static_cast<std::size_t>(to - from), 0);
+                s.plainRun(m_pattern.data() - from, from, to, cy - ay);
+                patternFrom = from, patternTo = to;
+            }
+            if (from == patternFrom && to == patternTo) {
+                const std::uint8_t* pattern = m_pattern.data() - from;
+                for (int px = from; px < to; ++px)
+                    row[px] = std::max(row[px], pattern[px]);
+                continue;
+            }
+        }
+        if (fast && len > 0 && s.plain(from, to, cy - ay))
+            s.plainRun(row, from, to, cy - ay, floorToInt(lineX));
         else
-            dist = across;
-        if (dist >= reach)
-            continue;
-        double coverage = std::min(reach - dist, peak);
-        // A butt end cuts the stroke square at the end point: the pixel
-        // keeps the part of it short of the end.
-        if (p.buttStart)
-            coverage *= std::clamp(0.5 + along, 0.0, 1.0);
-        if (p.buttEnd)
-            coverage *= std::clamp(0.5 + len - along, 0.0, 1.0);
-        keep(row[px], coverage);
+            s.cover(row, from, to, cy, false);
     }
 }
 

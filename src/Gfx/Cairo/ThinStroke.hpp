@@ -28,17 +28,18 @@ public:
     // that does not keep to whole pixels, the coverage goes through Cairo as
     // a mask, which respects the clip.
     bool tryStroke(cairo_t* cr, const Path& path, Color color, bool clipped);
+    // Off, every pixel takes the general route, one at a time: the fast
+    // routes are held to it byte for byte.
+    void setFastPaths(bool on) { m_fastPaths = on; }
 
 private:
     // Coverage of one piece over the rows [bandTop, bandBottom) of the
     // band, whose pixel (0, 0) is the box's top-left at (left, top).
     void coverLine(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom);
     void coverArc(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom);
-    // Coverage of a line piece over pixels [from, to) of one row.
-    void coverRow(const StrokePieces::Piece& p, std::uint8_t* row, int from, int to, double cy, double ax, double ay,
-        double bx, double by, double ux, double uy, double len) const;
     void mark(int row, int from, int to);
 
+    bool m_fastPaths = true;
     StrokePieces m_pieces;
     double m_reach = 0, m_peak = 0; // device pixels; coverage at most `m_peak`
     int m_stride = 0; // bytes of one mask row
@@ -47,6 +48,7 @@ private:
     // columns that took ink. Both are all zero between strokes.
     std::vector<std::uint8_t> m_mask;
     std::vector<std::uint64_t> m_rowBlocks;
+    std::vector<std::uint8_t> m_pattern; // one row of a vertical segment
     std::vector<int> m_clip; // device pixel boxes: left, top, width, height
 };
 
