@@ -60,11 +60,21 @@ void MaskBlend::over(std::uint32_t* pixels, std::uint8_t* mask, int count, std::
         if (word == ~std::uint64_t {} && opaque) {
             std::fill_n(pixels + x, 8, source);
         } else {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // Straight to the pairs that have ink: a thin line's run has
+            // one or two.
+            for (std::uint64_t left = word; left != 0;) {
+                const int i = x + ((__builtin_ctzll(left) >> 3) & ~1);
+                left &= ~(std::uint64_t { 0xffff } << ((i - x) * 8));
+                store(pixels + i, overTwo(wideSource, load(pixels + i), mask[i], mask[i + 1]));
+            }
+#else
             for (int i = x; i < x + 8; i += 2) {
                 const std::uint16_t m0 = mask[i], m1 = mask[i + 1];
                 if (m0 | m1)
                     store(pixels + i, overTwo(wideSource, load(pixels + i), m0, m1));
             }
+#endif
         }
         word = 0;
         std::memcpy(mask + x, &word, sizeof word);

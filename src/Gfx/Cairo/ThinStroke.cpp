@@ -149,13 +149,21 @@ namespace {
     };
 }
 
-void ThinStroke::mark(int row, int from, int to)
+std::uint64_t ThinStroke::blocks(int from, int to) const
 {
     if (from >= to)
-        return;
+        return 0;
     int first = from >> m_blockShift, last = (to - 1) >> m_blockShift;
-    std::uint64_t bits = (last - first == 63 ? ~0ull : ((1ull << (last - first + 1)) - 1)) << first;
-    m_rowBlocks[static_cast<std::size_t>(row)] |= bits;
+    return (last - first == 63 ? ~0ull : ((1ull << (last - first + 1)) - 1)) << first;
+}
+
+void ThinStroke::mark(int row, int from, int to) { m_rowBlocks[static_cast<std::size_t>(row)] |= blocks(from, to); }
+
+void ThinStroke::markRows(int firstRow, int lastRow, int from, int to)
+{
+    const std::uint64_t bits = blocks(from, to);
+    for (int row = firstRow; row < lastRow; ++row)
+        m_rowBlocks[static_cast<std::size_t>(row)] |= bits;
 }
 
 void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom)
@@ -175,30 +183,29 @@ void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top
     // side absorbs rounding).
     const double slope = dy != 0 ? dx / dy : 0, halfSpan = dy != 0 ? reach * len / std::abs(dy) : 0;
     const bool fast = m_fastPaths;
-    // On a vertical segment every row clear of the ends has the same
-    // coverage in the same columns: worked out on the first such row and
-    // laid on the others.
-    const bool vertical = fast && dx == 0 && len > 0;
-    int patternFrom = 0, patternTo = 0;
-    for (int py = y0; py < y1; ++py) {
-        std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * m_stride;
-        const double cy = py + 0.5;
-        int from = x0, to = x1;
-        double lineX = ax;
+    auto span = [&](int py, int& from, int& to, double& lineX) {
+        from = x0, to = x1, lineX = ax;
         if (dy != 0 && halfSpan < x1 - x0) {
-            lineX = ax + (cy - ay) * slope;
+            lineX = ax + (py + 0.5 - ay) * slope;
             from = std::max(x0, floorToInt(lineX - halfSpan - 0.5) - 1);
             to = std::min(x1, ceilToInt(lineX + halfSpan - 0.5) + 2);
         }
+    };
+    auto coverRow = [&](int py) {
+        std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * m_stride;
+        const double cy = py + 0.5;
+        int from, to;
+        double lineX;
+        span(py, from, to, lineX);
         if (from >= to)
-            continue;
+            return;
         mark(py - bandTop, from, to);
         if (dy == 0 && len > 0) {
             // Along a level segment a row's coverage is the same at every
             // pixel whose centre lies a pixel or more short of both ends.
             const double across = std::abs(cy - ay);
             if (across >= reach)
-                continue;
+                return;
             const double coverage = std::min(reach - across, peak);
             const double lo = std::min(ax, bx) + 1, hi = std::max(ax, bx) - 1;
             const int inFrom = std::clamp(static_cast<int>(std::ceil(lo - 0.5)), from, to);
@@ -208,27 +215,58 @@ void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top
                 row[px] = std::max(row[px], v);
             s.cover(row, from, inFrom, cy, fast);
             s.cover(row, inTo, to, cy, fast);
-            continue;
+            return;
         }
-        if (vertical && s.plain(from, to, cy - ay)) {
-            if (patternTo == 0) {
-                // Built on a zero row with the very sums of the other rows,
-                // and merged as they would be.
-                m_pattern.assign(static_cast<std::size_t>(to - from), 0);
-                s.plainRun(m_pattern.data() - from, from, to, cy - ay);
-                patternFrom = from, patternTo = to;
-            }
-            if (from == patternFrom && to == patternTo) {
-                const std::uint8_t* pattern = m_pattern.data() - from;
-                for (int px = from; px < to; ++px)
-                    row[px] = std::max(row[px], pattern[px]);
-                continue;
-            }
-        }
-        if (fast && len > 0 && s.plain(from, to, cy - ay))
+        if (fast && s.plain(from, to, cy - ay))
             s.plainRun(row, from, to, cy - ay, floorToInt(lineX));
         else
             s.cover(row, from, to, cy, false);
+    };
+    if (!fast || dy == 0 || len == 0) {
+        for (int py = y0; py < y1; ++py)
+            coverRow(py);
+        return;
+    }
+    // Down the rows a row's columns move one way, the way `along` moves
+    // with the row, so the rows whose every pixel is clear of the ends are
+    // one run: found from both ends, the rest taken as they come.
+    auto plainRow = [&](int py) {
+        int from, to;
+        double lineX;
+        span(py, from, to, lineX);
+        return from < to && s.plain(from, to, py + 0.5 - ay);
+    };
+    int first = y0, last = y1;
+    while (first < last && !plainRow(first))
+        coverRow(first++);
+    while (last > first && !plainRow(last - 1))
+        coverRow(--last);
+    if (first == last)
+        return;
+    int from, to;
+    double lineX;
+    if (dx == 0) {
+        // On a vertical segment every row crosses the line where it starts:
+        // those rows have the same coverage in the same columns, worked out
+        // once, on a zero row with the very sums of `plainRun`, and merged
+        // as it merges.
+        span(first, from, to, lineX);
+        m_pattern.assign(static_cast<std::size_t>(to - from), 0);
+        s.plainRun(m_pattern.data() - from, from, to, first + 0.5 - ay);
+        const std::uint8_t* pattern = m_pattern.data() - from;
+        for (int py = first; py < last; ++py) {
+            std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * m_stride;
+            for (int px = from; px < to; ++px)
+                row[px] = std::max(row[px], pattern[px]);
+        }
+        markRows(first - bandTop, last - bandTop, from, to);
+        return;
+    }
+    for (int py = first; py < last; ++py) {
+        span(py, from, to, lineX);
+        mark(py - bandTop, from, to);
+        s.plainRun(m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * m_stride, from, to, py + 0.5 - ay,
+            floorToInt(lineX));
     }
 }
 
@@ -396,9 +434,15 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
         for (int y = 0; y < bandBottom - bandTop; ++y) {
             std::uint64_t& blocks = m_rowBlocks[static_cast<std::size_t>(y)];
             std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(y) * m_stride;
-            for (std::uint64_t bits = blocks; bits != 0; bits &= bits - 1) {
-                int from = __builtin_ctzll(bits) << m_blockShift;
-                int count = std::min(w - from, 1 << m_blockShift);
+            // Runs of marked blocks, a lone empty block between two taken
+            // in: skipping its words costs less than one more call.
+            for (std::uint64_t bits = blocks | ((blocks >> 1) & (blocks << 1)); bits != 0;) {
+                const int first = __builtin_ctzll(bits);
+                const std::uint64_t shifted = bits >> first;
+                const int length = shifted == ~0ull ? 64 : __builtin_ctzll(~shifted);
+                bits = first + length >= 64 ? 0 : bits & (~0ull << (first + length));
+                int from = first << m_blockShift;
+                int count = std::min(w - from, length << m_blockShift);
                 auto* out = direct ? reinterpret_cast<std::uint32_t*>(
                                          pixels + static_cast<std::ptrdiff_t>(top + bandTop + y) * pixelStride)
                         + left

@@ -37,7 +37,11 @@ private:
     // band, whose pixel (0, 0) is the box's top-left at (left, top).
     void coverLine(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom);
     void coverArc(const StrokePieces::Piece& p, double left, double top, int w, int bandTop, int bandBottom);
+    // The bits of `m_rowBlocks` for columns [from, to), and marking them on
+    // a row or on rows [firstRow, lastRow).
+    std::uint64_t blocks(int from, int to) const;
     void mark(int row, int from, int to);
+    void markRows(int firstRow, int lastRow, int from, int to);
 
     bool m_fastPaths = true;
     StrokePieces m_pieces;
@@ -48,7 +52,7 @@ private:
     // columns that took ink. Both are all zero between strokes.
     std::vector<std::uint8_t> m_mask;
     std::vector<std::uint64_t> m_rowBlocks;
-    std::vector<std::uint8_t> m_pattern; // one row of a vertical segment
+    std::vector<std::uint8_t> m_pattern; // a row of a vertical segment
     std::vector<int> m_clip; // device pixel boxes: left, top, width, height
 };
 
