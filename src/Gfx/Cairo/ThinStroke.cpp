@@ -443,26 +443,22 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
                 cairo_image_surface_create_for_data(m_mask.data(), CAIRO_FORMAT_A8, w, bandBottom - bandTop, m_stride));
             cairo_mask_surface(cr, mask.get(), left, top + bandTop);
         }
+        if (direct && !clipped) {
+            MaskBlend::overBlocks(
+                reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(top + bandTop) * pixelStride)
+                    + left,
+                pixelStride, m_mask.data(), m_stride, m_rowBlocks.data(), bandBottom - bandTop, w, m_blockShift,
+                *source);
+            continue;
+        }
         for (int y = 0; y < bandBottom - bandTop; ++y) {
             std::uint64_t& blocks = m_rowBlocks[static_cast<std::size_t>(y)];
             std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(y) * m_stride;
-            // Runs of marked blocks, a lone empty block between two taken
-            // in: skipping its words costs less than one more call.
-            for (std::uint64_t bits = blocks | ((blocks >> 1) & (blocks << 1)); bits != 0;) {
-                const int first = __builtin_ctzll(bits);
-                const std::uint64_t shifted = bits >> first;
-                const int length = shifted == ~0ull ? 64 : __builtin_ctzll(~shifted);
-                bits = first + length >= 64 ? 0 : bits & (~0ull << (first + length));
+            for (std::uint64_t bits = blocks; bits != 0;) {
+                int first, length;
+                MaskBlend::takeRun(bits, first, length);
                 int from = first << m_blockShift;
                 int count = std::min(w - from, length << m_blockShift);
-                auto* out = direct ? reinterpret_cast<std::uint32_t*>(
-                                         pixels + static_cast<std::ptrdiff_t>(top + bandTop + y) * pixelStride)
-                        + left
-                                   : nullptr;
-                if (direct && !clipped) {
-                    MaskBlend::over(out + from, row + from, count, *source);
-                    continue;
-                }
                 // Under a clip, only the parts of the run inside its boxes.
                 for (std::size_t i = 0; direct && i < m_clip.size(); i += 4) {
                     const int* box = &m_clip[i];
@@ -470,6 +466,9 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
                     if (rowY < box[1] || rowY >= box[1] + box[3])
                         continue;
                     int lo = std::max(from, box[0] - left), hi = std::min(from + count, box[0] + box[2] - left);
+                    auto* out
+                        = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(rowY) * pixelStride)
+                        + left;
                     if (lo < hi)
                         MaskBlend::over(out + lo, row + lo, hi - lo, *source);
                 }
