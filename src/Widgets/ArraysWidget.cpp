@@ -148,15 +148,28 @@ void ArraysWidget::draw(gfx::Canvas& canvas, const gfx::Rect& r, const RenderCon
     double pitch = h / static_cast<double>(m_rows.size());
     double thickness = std::min(std::max(0.18 * pitch, 3.0), 8.0);
     gfx::Color textColor = DrawUtil::panelUrgency(kind(), c) == UrgencyLevel::critical ? theme.danger : theme.primary;
-    for (std::size_t k = 0; k < m_rows.size(); ++k) {
-        double y = top - (static_cast<double>(k) + 0.5) * pitch;
-        canvas.drawText(m_texts[k], gfx::Point { r.minX() + 8, y + thickness / 2 + 2 }, font, textColor);
-        gfx::Rect track { r.minX() + 8, y - thickness / 2 - 2, r.width - 16, thickness };
-        canvas.setFillColor(theme.mutedText.withAlpha(0.25));
-        canvas.fillRect(track);
-        canvas.setFillColor(theme.secondary);
-        canvas.fillRect({ track.x, track.y, track.width * m_rows[k].value, track.height });
-    }
+    // The bars move every frame and the rest seldom. Where the rows stand
+    // far enough apart that no label reaches the row above it, labels go
+    // first, then tracks, then bars: a bar still covers its own track and
+    // meets nothing else, so the pixels are those of row after row, and a
+    // frame repeats the labels and tracks among the calls its kept picture
+    // holds instead of drawing them again after the first bar that moved.
+    const bool apart = pitch >= thickness + 4 + font.size;
+    for (int step = 0; step < (apart ? 3 : 1); ++step)
+        for (std::size_t k = 0; k < m_rows.size(); ++k) {
+            double y = top - (static_cast<double>(k) + 0.5) * pitch;
+            gfx::Rect track { r.minX() + 8, y - thickness / 2 - 2, r.width - 16, thickness };
+            if (!apart || step == 0)
+                canvas.drawText(m_texts[k], gfx::Point { r.minX() + 8, y + thickness / 2 + 2 }, font, textColor);
+            if (!apart || step == 1) {
+                canvas.setFillColor(theme.mutedText.withAlpha(0.25));
+                canvas.fillRect(track);
+            }
+            if (!apart || step == 2) {
+                canvas.setFillColor(theme.secondary);
+                canvas.fillRect({ track.x, track.y, track.width * m_rows[k].value, track.height });
+            }
+        }
 }
 
 } // namespace glimmer

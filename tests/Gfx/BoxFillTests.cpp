@@ -121,8 +121,8 @@ TEST(BoxFill, FillsMatchCairosInkAndPlace)
 // Cairo and leaves exactly Cairo's bytes.
 TEST(BoxFill, TakesOnlyWholeBoxes)
 {
-    Path twoOvals = Path::oval({ 10, 10, 12, 12 });
-    twoOvals.appendOval({ 30, 30, 12, 12 });
+    Path twoOvals = Path::oval({ 10, 10, 12, 12 }); // overlapping: one fill blends them once
+    twoOvals.appendOval({ 18, 18, 12, 12 });
     Path movedArc; // a straight line from the move to the arc's start
     movedArc.moveTo({ 5, 5 });
     movedArc.arc({ 30, 30 }, 12, 0, 360);
@@ -189,6 +189,127 @@ TEST(BoxFill, TakesOnlyWholeBoxes)
                 differing += routed.image.pixel(x, y) != exact.image.pixel(x, y);
         EXPECT_EQ(differing, 0) << c.name;
     }
+}
+
+// A path of several boxes far enough apart that no pixel takes ink from two
+// is laid down box by box: byte for byte the boxes filled one at a time.
+// Anything else it holds sends all of it to Cairo, with nothing drawn first.
+TEST(BoxFill, FillsBoxesApartOneByOne)
+{
+    auto join = [](std::initializer_list<Path> parts) {
+        std::vector<Path::Element> e;
+        for (const Path& part : parts)
+            e.insert(e.end(), part.elements().begin(), part.elements().end());
+        Path p;
+        p.assign(e.data(), e.size());
+        return p;
+    };
+    const Path dot = Path::oval({ 8.3, 8.6, 4, 4 }), far = Path::oval({ 40.2, 12.7, 4, 4 });
+    const Path pad = Path::roundedRect({ 20.4, 40.1, 12, 6 }, 1.5, 1.5);
+    // Ink ramps a pixel past each edge: these two leave no pixel between.
+    const Path near = Path::oval({ 14.2, 8.6, 4, 4 });
+    Path arc;
+    arc.arc({ 40, 40 }, 5, 0, 360);
+    Path many;
+    for (int i = 0; i < 65; ++i)
+        many.appendOval({ 2.0 + (i % 8) * 7.5, 2.0 + (i / 8) * 7, 3, 3 });
+    struct Case {
+        const char* name;
+        Path path;
+        bool taken;
+        double pixelsPerPoint = 1;
+    };
+    const Case cases[] = {
+        { "ring of dots", join({ dot, far, Path::oval({ 30.1, 50.3, 4, 4 }) }), true },
+        { "dots and a pad", join({ dot, pad }), true },
+        { "dots at 4K", join({ dot, far }), true, 2 },
+        { "touching ramps", join({ dot, near }), false },
+        { "a dot then an arc", join({ dot, arc }), false },
+        { "a dot then a rect", join({ dot, Path::rect({ 30, 30, 10, 10 }) }), false },
+        { "a dot then an open piece",
+            [&] {
+                Path p = dot;
+                p.moveTo({ 30, 30 });
+                p.lineTo({ 40, 30 });
+                p.lineTo({ 35, 38 });
+                return p;
+            }(),
+            false },
+        { "more pieces than taken", many, false },
+    };
+    const Color ink = Color::rgb(0.2, 0.8, 0.6, 0.7);
+    for (const auto& c : cases) {
+        PixelCanvas probeCanvas(side, side, c.pixelsPerPoint);
+        BoxFill probe;
+        EXPECT_EQ(probe.tryFillEach(probeCanvas.canvas.context(), c.path, Color::black(0), false), c.taken) << c.name;
+        PixelCanvas routed(side, side, c.pixelsPerPoint), expected(side, side, c.pixelsPerPoint);
+        routed.canvas.setFillColor(ink);
+        routed.canvas.fill(c.path);
+        if (c.taken) {
+            expected.canvas.setFillColor(ink);
+            const auto& e = c.path.elements();
+            for (std::size_t from = 0, i = 0; i < e.size(); ++i)
+                if (e[i].op == Path::Op::close) {
+                    Path piece;
+                    piece.assign(e.data() + from, i + 1 - from);
+                    expected.canvas.fill(piece);
+                    from = i + 1;
+                }
+        } else {
+            exactFill(expected, c.path, ink);
+        }
+        routed.image.flush();
+        expected.image.flush();
+        int differing = 0;
+        const int pixels = static_cast<int>(side * c.pixelsPerPoint);
+        for (int y = 0; y < pixels; ++y)
+            for (int x = 0; x < pixels; ++x)
+                differing += routed.image.pixel(x, y) != expected.image.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
+// Inside a box, where it covers whole pixels, the bytes are the very ones
+// Cairo's fill leaves: the solid middles blend as pixman does.
+TEST(BoxFill, SolidInsidesAreCairosBytes)
+{
+    const Color inks[] = { Color::rgb(1, 0.6, 0.1), Color::rgb(0.3, 0.9, 1, 0.55), Color::white(0.28),
+        Color::rgb(0.9, 0.2, 0.4, 0.02) };
+    // The big box is too big for the route at two pixels a point.
+    const Rect boxes[] = { { 6.4, 9.7, 50.3, 40.6 }, { 12.2, 20.7, 30.1, 20.3 } };
+    int taken = 0;
+    for (const Rect& box : boxes)
+        for (double scale : { 1.0, 2.0 })
+            for (const Color& ink : inks) {
+                PixelCanvas fast(side, side, scale), exact(side, side, scale);
+                const Path path = Path::roundedRect(box, 4, 4);
+                BoxFill probe;
+                if (!probe.tryFill(fast.canvas.context(), path, Color::black(0), false))
+                    continue; // too big for the route at this scale
+                ++taken;
+                for (auto* p : { &fast, &exact })
+                    for (double x = 0.3; x < side; x += 3) {
+                        p->canvas.setFillColor(Color::rgb(0.2, 0.1 + x / 100, 0.6, 0.2 + x / 90));
+                        p->canvas.fillRect({ x, 0, 1.7, side });
+                    }
+                fast.canvas.setFillColor(ink);
+                fast.canvas.fill(path);
+                exactFill(exact, path, ink);
+                fast.image.flush();
+                exact.image.flush();
+                // Rows run top-down in the image; whole pixels a pixel in from the
+                // straight sides, all the way up to the corners' rows.
+                const int x0 = static_cast<int>(std::ceil((box.minX() + 4) * scale)) + 1;
+                const int x1 = static_cast<int>(std::floor((box.maxX() - 4) * scale)) - 1;
+                const int y0 = static_cast<int>(std::ceil((side - box.maxY()) * scale)) + 1;
+                const int y1 = static_cast<int>(std::floor((side - box.minY()) * scale)) - 1;
+                int differing = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        differing += fast.image.pixel(x, y) != exact.image.pixel(x, y);
+                EXPECT_EQ(differing, 0) << box.width << " wide at scale " << scale << ", alpha " << ink.a;
+            }
+    EXPECT_EQ(taken, 3 * static_cast<int>(std::size(inks)));
 }
 
 // A partial repaint clips to the boxes it repaints: inside them it must

@@ -177,15 +177,63 @@ TEST_F(ArraysTest, DrawsTitleTextsTracksAndBars)
         EXPECT_EQ(texts[k].font.size, 15);
         EXPECT_NEAR(texts[k].point.x, 18, 1e-9);
         EXPECT_NEAR(texts[k].point.y, y + t / 2 + 2, 1e-9);
-        const auto& track = rects[2 * k];
+        // Rows stand apart here: all tracks, then all bars.
+        const auto& track = rects[k];
         EXPECT_EQ(track.color, theme.mutedText.withAlpha(0.25));
         EXPECT_NEAR(track.rect.y, y - t / 2 - 2, 1e-9);
         EXPECT_NEAR(track.rect.height, t, 1e-9);
         EXPECT_EQ(track.rect.width, 284);
-        EXPECT_EQ(rects[2 * k + 1].color, theme.secondary);
-        EXPECT_NEAR(rects[2 * k + 1].rect.width, 284 * row.value, 1e-9);
+        EXPECT_EQ(rects[3 + k].color, theme.secondary);
+        EXPECT_NEAR(rects[3 + k].rect.width, 284 * row.value, 1e-9);
     }
-    EXPECT_GT(rects[1].rect.width, rects[0].rect.width);
+    EXPECT_GT(rects[3].rect.width, rects[0].rect.width);
+}
+
+// Labels go out before tracks and bars only where that leaves the pixels of
+// row after row: no label may reach into another row's track or bar, its
+// ascent counted as the whole font size and its descent as 0.3 of it.
+// Cramped rows keep row after row.
+TEST_F(ArraysTest, LabelsGoFirstOnlyWhereTheyMeetNoOtherRow)
+{
+    for (double height : { 50.0, 70.0, 90.0, 120.0, 200.0, 420.0 })
+        for (bool preview : { false, true }) {
+            ArraysWidget w(random);
+            RecordingCanvas canvas;
+            gfx::Rect r { 10, 20, 300, height };
+            auto c = context(ScenarioEffects::idle());
+            c.isPreview = preview;
+            w.draw(canvas, r, c);
+            std::vector<RecordingCanvas::Op> texts, rects;
+            bool grouped = true, seenRect = false;
+            for (const auto& op : canvas.ops()) {
+                if (op.kind == RecordingCanvas::Kind::text) {
+                    texts.push_back(op);
+                    grouped = grouped && !seenRect;
+                } else if (op.kind == RecordingCanvas::Kind::fillRect) {
+                    rects.push_back(op);
+                    seenRect = true;
+                }
+            }
+            const std::size_t n = texts.size();
+            ASSERT_EQ(rects.size(), 2 * n) << height;
+            auto trackOf = [&](std::size_t k) { return grouped ? rects[k] : rects[2 * k]; };
+            auto barOf = [&](std::size_t k) { return grouped ? rects[n + k] : rects[2 * k + 1]; };
+            bool meets = false;
+            for (std::size_t k = 0; k < n; ++k)
+                for (std::size_t j = 0; j < n; ++j) {
+                    if (j == k)
+                        continue;
+                    const double size = texts[k].font.size;
+                    const double bottom = texts[k].point.y - 0.3 * size, top = texts[k].point.y + size;
+                    for (const auto& q : { trackOf(j).rect, barOf(j).rect })
+                        meets = meets || (top > q.minY() && bottom < q.maxY());
+                }
+            EXPECT_FALSE(grouped && meets) << height << (preview ? " preview" : "");
+            // Rows of a roomy panel are grouped.
+            if (height >= 120) {
+                EXPECT_TRUE(grouped) << height << (preview ? " preview" : "");
+            }
+        }
 }
 
 TEST_F(ArraysTest, TextColourFollowsThePanelUrgency)

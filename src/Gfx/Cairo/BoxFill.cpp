@@ -85,6 +85,9 @@ BoxFill::BoxFill()
     const Path::Element blank[16] = {};
     m_expected.assign(blank, std::size(blank));
     m_expected.clear();
+    m_piece.assign(blank, std::size(blank));
+    m_piece.clear();
+    m_pieces.reserve(maxPieces);
 }
 
 bool BoxFill::boxOf(const Path& path, Box& out)
@@ -219,19 +222,78 @@ void BoxFill::lay(std::uint32_t* out, std::uint8_t* row, int py, int from, int t
     }
 }
 
-bool BoxFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped)
+bool BoxFill::fillable(cairo_t* cr, Color color, cairo_matrix_t& m)
 {
-    Box box;
-    if (!boxOf(path, box))
-        return false;
-    cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0)
         return false;
-    cairo_surface_t* target = cairo_get_target(cr);
     std::optional<std::uint32_t> source = color.pixelKey();
-    if (!source || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+    if (!source || cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
+    m_source = *source;
+    return true;
+}
+
+bool BoxFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped)
+{
+    Box box;
+    cairo_matrix_t m;
+    if (!boxOf(path, box) || !fillable(cr, color, m) || !place(m, box))
+        return false;
+    return layDown(cr, color, clipped);
+}
+
+bool BoxFill::tryFillEach(cairo_t* cr, const Path& path, Color color, bool clipped)
+{
+    const auto& e = path.elements();
+    m_pieces.clear();
+    for (std::size_t i = 0; i < e.size();) {
+        // Each piece from a move to its close: an arc would join on to the
+        // piece before it, as Cairo draws one from the current point.
+        if (e[i].op != Path::Op::move)
+            return false;
+        std::size_t end = i + 1;
+        while (
+            end < e.size() && e[end].op != Path::Op::close && e[end].op != Path::Op::move && e[end].op != Path::Op::arc)
+            ++end;
+        if (end == e.size() || e[end].op != Path::Op::close || m_pieces.size() == maxPieces)
+            return false;
+        ++end;
+        m_piece.assign(e.data() + i, end - i);
+        Piece piece;
+        if (!boxOf(m_piece, piece.box))
+            return false;
+        m_pieces.push_back(piece);
+        i = end;
+    }
+    cairo_matrix_t m;
+    if (m_pieces.size() < 2 || !fillable(cr, color, m))
+        return false;
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        Piece& piece = m_pieces[i];
+        if (!place(m, piece.box))
+            return false;
+        piece.left = static_cast<int>(std::floor(m_cx - m_halfWidth - 1));
+        piece.top = static_cast<int>(std::floor(m_cy - m_halfHeight - 1));
+        piece.right = static_cast<int>(std::ceil(m_cx + m_halfWidth + 1)) + 1;
+        piece.bottom = static_cast<int>(std::ceil(m_cy + m_halfHeight + 1)) + 1;
+        for (std::size_t j = 0; j < i; ++j) {
+            const Piece& other = m_pieces[j];
+            if (piece.left < other.right && other.left < piece.right && piece.top < other.bottom
+                && other.top < piece.bottom)
+                return false;
+        }
+    }
+    for (const Piece& piece : m_pieces) {
+        place(m, piece.box);
+        if (!layDown(cr, color, clipped))
+            return false;
+    }
+    return true;
+}
+
+bool BoxFill::place(const cairo_matrix_t& m, const Box& box)
+{
     m_cx = m.xx * box.cx + m.x0;
     m_cy = m.yy * box.cy + m.y0;
     m_halfWidth = std::abs(m.xx) * box.halfWidth;
@@ -255,7 +317,12 @@ bool BoxFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped)
             = m_round ? 2 * M_PI * m_rx : M_PI * (3 * (m_rx + m_ry) - std::sqrt((3 * m_rx + m_ry) * (m_rx + 3 * m_ry)));
         m_shift = M_PI / 12 / corners;
     }
+    return true;
+}
 
+bool BoxFill::layDown(cairo_t* cr, Color color, bool clipped)
+{
+    cairo_surface_t* target = cairo_get_target(cr);
     const int surfaceWidth = cairo_image_surface_get_width(target);
     const int surfaceHeight = cairo_image_surface_get_height(target);
     const int left = std::max(0, static_cast<int>(std::floor(m_cx - m_halfWidth - 1)));
@@ -266,7 +333,6 @@ bool BoxFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped)
         return true;
     m_left = left;
     m_right = right;
-    m_source = *source;
     const int w = right - left, h = bottom - top;
 
     const bool direct = MaskBlend::directTarget(cr, target) && (!clipped || MaskBlend::clipBoxes(cr, m_clip));

@@ -7,6 +7,7 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_matrix cairo_matrix_t;
 
 namespace gfx {
 
@@ -35,6 +36,12 @@ public:
     // under a clip (`clipped`) that does not keep to whole pixels, the
     // coverage goes through Cairo as a mask, which respects the clip.
     bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped);
+    // Fills `path` and returns true when it is two to `maxPieces` such
+    // boxes one after another (a ring of dots, a row of pads), no two of
+    // which come near enough to ink one pixel: each pixel takes ink from
+    // one box at most, so laying them down one by one leaves what filling
+    // them together would.
+    bool tryFillEach(cairo_t* cr, const Path& path, Color color, bool clipped);
 
     BoxFill();
 
@@ -48,8 +55,21 @@ public:
     static constexpr double minRadius = 1;
     static constexpr double maxOvalPixels = 256 * 256;
     static constexpr double maxBoxPixels = 4096;
+    static constexpr std::size_t maxPieces = 64;
 
 private:
+    struct Piece {
+        Box box;
+        int left = 0, top = 0, right = 0, bottom = 0; // where it may ink, device pixels
+    };
+    // Whether `color` and the target allow this route; takes the transform
+    // and the source pixel.
+    bool fillable(cairo_t* cr, Color color, cairo_matrix_t& m);
+    // Takes `box` under `m` as the box to draw, when it is small and round
+    // enough.
+    bool place(const cairo_matrix_t& m, const Box& box);
+    // Draws the placed box.
+    bool layDown(cairo_t* cr, Color color, bool clipped);
     // The coverage of row `py` (device pixels), written into `row` from
     // the box's left column: [from, to) takes ink, [solidFrom, solidTo)
     // within it all of it (those bytes are not written).
@@ -68,6 +88,8 @@ private:
     bool m_clipped = false;
     std::uint32_t m_source = 0;
     Path m_expected; // the shape `boxOf` compares with, its storage kept
+    Path m_piece; // one piece of a path of several, its storage kept
+    std::vector<Piece> m_pieces;
     // Coverage of the rows being laid down; all zero between fills.
     std::vector<std::uint8_t> m_mask;
     std::vector<int> m_clip; // device pixel boxes: left, top, width, height

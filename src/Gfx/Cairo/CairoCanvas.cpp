@@ -434,7 +434,8 @@ void CairoCanvas::fill(const Path& p)
 {
     // The route never depends on the clip, so a partial repaint draws what
     // a whole one does.
-    if (m_boxFill.tryFill(m_cr, p, m_state.fill, m_state.clipped))
+    if (m_boxFill.tryFill(m_cr, p, m_state.fill, m_state.clipped)
+        || m_boxFill.tryFillEach(m_cr, p, m_state.fill, m_state.clipped))
         return;
     appendPath(p);
     setSource(m_cr, m_state.fill);
