@@ -34,65 +34,132 @@ namespace {
 
     // OVER of the source through coverage m0 and m1 onto two pixels:
     // source × m, then the pixel × (255 − that alpha) added, saturating.
-    inline Wide overTwo(Wide source, Wide pixels, std::uint16_t m0, std::uint16_t m1)
+    // A premultiplied source (no channel above its alpha) never reaches
+    // the limit: source × m keeps each channel within its alpha, and any
+    // byte × (255 − alpha) comes to at most 255 − alpha, rounded as it is.
+    template <bool premultiplied> inline Wide overTwo(Wide source, Wide pixels, std::uint16_t m0, std::uint16_t m1)
     {
         Wide in = times(source, Wide { m0, m0, m0, m0, m1, m1, m1, m1 });
         Wide inverse = 255 - __builtin_shufflevector(in, in, 3, 3, 3, 3, 7, 7, 7, 7);
         Wide sum = in + times(pixels, inverse);
-        return sum > 255 ? Wide {} + 255 : sum;
+        if constexpr (premultiplied)
+            return sum;
+        else
+            return sum > 255 ? Wide {} + 255 : sum;
     }
+
+    inline Wide splat(std::uint32_t source)
+    {
+        std::uint32_t pair[2] = { source, source };
+        return load(pair);
+    }
+
+    // An opaque colour at full coverage is the colour itself.
+    inline bool opaque(std::uint32_t source) { return source >> 24 == 0xff; }
+
+    inline bool premultipliedColor(std::uint32_t source)
+    {
+        const std::uint32_t a = source >> 24;
+        return ((source >> 16) & 0xff) <= a && ((source >> 8) & 0xff) <= a && (source & 0xff) <= a;
+    }
+
+    template <bool premultiplied>
+    inline void overRun(
+        std::uint32_t* pixels, std::uint8_t* mask, int count, std::uint32_t source, Wide wideSource, bool full)
+    {
+        std::uint32_t pair[2];
+        int x = 0;
+        // A word of coverage at a time: most of a hollow outline's band is
+        // empty, and a wide line's middle is full.
+        for (; x + 8 <= count; x += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, mask + x, sizeof word);
+            if (word == 0)
+                continue;
+            if (word == ~std::uint64_t {} && full) {
+                std::fill_n(pixels + x, 8, source);
+            } else {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                // Straight to the pairs that have ink: a thin line's run has
+                // one or two.
+                for (std::uint64_t left = word; left != 0;) {
+                    const int i = x + ((__builtin_ctzll(left) >> 3) & ~1);
+                    left &= ~(std::uint64_t { 0xffff } << ((i - x) * 8));
+                    store(pixels + i, overTwo<premultiplied>(wideSource, load(pixels + i), mask[i], mask[i + 1]));
+                }
+#else
+                for (int i = x; i < x + 8; i += 2) {
+                    const std::uint16_t m0 = mask[i], m1 = mask[i + 1];
+                    if (m0 | m1)
+                        store(pixels + i, overTwo<premultiplied>(wideSource, load(pixels + i), m0, m1));
+                }
+#endif
+            }
+            word = 0;
+            std::memcpy(mask + x, &word, sizeof word);
+        }
+        for (; x < count; x += 2) {
+            const std::uint16_t m0 = mask[x], m1 = x + 1 < count ? mask[x + 1] : 0;
+            if ((m0 | m1) == 0)
+                continue;
+            mask[x] = 0;
+            if (x + 1 < count) {
+                mask[x + 1] = 0;
+                store(pixels + x, overTwo<premultiplied>(wideSource, load(pixels + x), m0, m1));
+                continue;
+            }
+            pair[0] = pixels[x];
+            pair[1] = 0;
+            store(pair, overTwo<premultiplied>(wideSource, load(pair), m0, 0));
+            pixels[x] = pair[0];
+        }
+    }
+
+    inline void overRun(std::uint32_t* pixels, std::uint8_t* mask, int count, std::uint32_t source, Wide wideSource,
+        bool full, bool premultiplied)
+    {
+        if (premultiplied)
+            overRun<true>(pixels, mask, count, source, wideSource, full);
+        else
+            overRun<false>(pixels, mask, count, source, wideSource, full);
+    }
+
 }
 
 void MaskBlend::over(std::uint32_t* pixels, std::uint8_t* mask, int count, std::uint32_t source)
 {
-    std::uint32_t pair[2] = { source, source };
-    const Wide wideSource = load(pair);
-    // An opaque colour at full coverage is the colour itself.
-    const bool opaque = source >> 24 == 0xff;
-    int x = 0;
-    // A word of coverage at a time: most of a hollow outline's band is
-    // empty, and a wide line's middle is full.
-    for (; x + 8 <= count; x += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, mask + x, sizeof word);
-        if (word == 0)
+    overRun(pixels, mask, count, source, splat(source), opaque(source), premultipliedColor(source));
+}
+
+void MaskBlend::takeRun(std::uint64_t& bits, int& first, int& length)
+{
+    first = __builtin_ctzll(bits);
+    const std::uint64_t shifted = bits >> first;
+    length = shifted == ~0ull ? 64 : __builtin_ctzll(~shifted);
+    bits = first + length >= 64 ? 0 : bits & (~0ull << (first + length));
+}
+
+void MaskBlend::overBlocks(std::uint32_t* pixels, int pixelStride, std::uint8_t* mask, int maskStride,
+    std::uint64_t* blocks, int rows, int width, int blockShift, std::uint32_t source)
+{
+    const Wide wideSource = splat(source);
+    const bool full = opaque(source), premultiplied = premultipliedColor(source);
+    for (int y = 0; y < rows; ++y) {
+        if (blocks[y] == 0)
             continue;
-        if (word == ~std::uint64_t {} && opaque) {
-            std::fill_n(pixels + x, 8, source);
-        } else {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            // Straight to the pairs that have ink: a thin line's run has
-            // one or two.
-            for (std::uint64_t left = word; left != 0;) {
-                const int i = x + ((__builtin_ctzll(left) >> 3) & ~1);
-                left &= ~(std::uint64_t { 0xffff } << ((i - x) * 8));
-                store(pixels + i, overTwo(wideSource, load(pixels + i), mask[i], mask[i + 1]));
-            }
-#else
-            for (int i = x; i < x + 8; i += 2) {
-                const std::uint16_t m0 = mask[i], m1 = mask[i + 1];
-                if (m0 | m1)
-                    store(pixels + i, overTwo(wideSource, load(pixels + i), m0, m1));
-            }
-#endif
+        auto* out = reinterpret_cast<std::uint32_t*>(
+            reinterpret_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pixelStride);
+        std::uint8_t* row = mask + static_cast<std::ptrdiff_t>(y) * maskStride;
+        // A lone empty block between two is taken in: skipping its words
+        // costs less than starting another run.
+        for (std::uint64_t bits = blocks[y] | ((blocks[y] >> 1) & (blocks[y] << 1)); bits != 0;) {
+            int first, length;
+            takeRun(bits, first, length);
+            const int from = first << blockShift;
+            overRun(out + from, row + from, std::min(width - from, length << blockShift), source, wideSource, full,
+                premultiplied);
         }
-        word = 0;
-        std::memcpy(mask + x, &word, sizeof word);
-    }
-    for (; x < count; x += 2) {
-        const std::uint16_t m0 = mask[x], m1 = x + 1 < count ? mask[x + 1] : 0;
-        if ((m0 | m1) == 0)
-            continue;
-        mask[x] = 0;
-        if (x + 1 < count) {
-            mask[x + 1] = 0;
-            store(pixels + x, overTwo(wideSource, load(pixels + x), m0, m1));
-            continue;
-        }
-        pair[0] = pixels[x];
-        pair[1] = 0;
-        store(pair, overTwo(wideSource, load(pair), m0, 0));
-        pixels[x] = pair[0];
+        blocks[y] = 0;
     }
 }
 

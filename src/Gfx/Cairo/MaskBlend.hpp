@@ -18,6 +18,14 @@ public:
     // leaves a pixel alone; each covered byte of `mask` is cleared, so the
     // mask is ready for the next stroke.
     static void over(std::uint32_t* pixels, std::uint8_t* mask, int count, std::uint32_t source);
+    // `over` for `rows` rows of coverage, `width` wide, where only the
+    // blocks of columns that took ink are marked: bit b of `blocks[y]`
+    // for columns [b << blockShift, (b + 1) << blockShift) of row y. The
+    // marks are cleared with the coverage. Strides are in bytes.
+    static void overBlocks(std::uint32_t* pixels, int pixelStride, std::uint8_t* mask, int maskStride,
+        std::uint64_t* blocks, int rows, int width, int blockShift, std::uint32_t source);
+    // Takes the lowest run of set bits off `bits`: its first bit and length.
+    static void takeRun(std::uint64_t& bits, int& first, int& length);
     // Whether ink may be blended straight into `target`'s pixels: a 4-byte
     // image with no device offset or scale, drawn with the over operator.
     static bool directTarget(cairo_t* cr, cairo_surface_t* target);

@@ -116,7 +116,7 @@ namespace {
         // The same from the pixel `near` where the line crosses the row:
         // the inked pixels are one run, as `across` only grows or only
         // shrinks along a row, so the search stops a pixel past each end.
-        void plainRun(std::uint8_t* row, int from, int to, double ry, int near) const
+        void plainRun(std::uint8_t* row, int from, int to, double ry, int near, int& inkFrom, int& inkTo) const
         {
             const double ryUx = ry * ux;
             auto across = [&](int px) { return std::abs((px + 0.5 - ax) * uy - ryUx); };
@@ -124,13 +124,17 @@ namespace {
             double a = across(c);
             if (a >= reach) {
                 plainRun(row, from, to, ry);
+                inkFrom = from, inkTo = to;
                 return;
             }
             keep(row[c], std::min(reach - a, peak));
-            for (int px = c - 1; px >= from && (a = across(px)) < reach; --px)
+            int px = c - 1;
+            for (; px >= from && (a = across(px)) < reach; --px)
                 keep(row[px], std::min(reach - a, peak));
-            for (int px = c + 1; px < to && (a = across(px)) < reach; ++px)
+            inkFrom = px + 1;
+            for (px = c + 1; px < to && (a = across(px)) < reach; ++px)
                 keep(row[px], std::min(reach - a, peak));
+            inkTo = px;
         }
 
         void cover(std::uint8_t* row, int from, int to, double cy, bool fast) const
@@ -217,10 +221,12 @@ void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top
             s.cover(row, inTo, to, cy, fast);
             return;
         }
-        if (fast && s.plain(from, to, cy - ay))
-            s.plainRun(row, from, to, cy - ay, floorToInt(lineX));
-        else
+        if (fast && s.plain(from, to, cy - ay)) {
+            int inkFrom, inkTo;
+            s.plainRun(row, from, to, cy - ay, floorToInt(lineX), inkFrom, inkTo);
+        } else {
             s.cover(row, from, to, cy, false);
+        }
     };
     if (!fast || dy == 0 || len == 0) {
         for (int py = y0; py < y1; ++py)
@@ -251,9 +257,13 @@ void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top
         // once, on a zero row with the very sums of `plainRun`, and merged
         // as it merges.
         span(first, from, to, lineX);
-        m_pattern.assign(static_cast<std::size_t>(to - from), 0);
-        s.plainRun(m_pattern.data() - from, from, to, first + 0.5 - ay);
-        const std::uint8_t* pattern = m_pattern.data() - from;
+        m_pattern.assign(static_cast<std::size_t>(to), 0);
+        s.plainRun(m_pattern.data(), from, to, first + 0.5 - ay);
+        const std::uint8_t* pattern = m_pattern.data();
+        while (from < to && pattern[from] == 0)
+            ++from;
+        while (to > from && pattern[to - 1] == 0)
+            --to;
         for (int py = first; py < last; ++py) {
             std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * m_stride;
             for (int px = from; px < to; ++px)
@@ -262,11 +272,13 @@ void ThinStroke::coverLine(const StrokePieces::Piece& p, double left, double top
         markRows(first - bandTop, last - bandTop, from, to);
         return;
     }
+    // Marked where the run took ink, which may spare a block.
     for (int py = first; py < last; ++py) {
         span(py, from, to, lineX);
-        mark(py - bandTop, from, to);
+        int inkFrom, inkTo;
         s.plainRun(m_mask.data() + static_cast<std::ptrdiff_t>(py - bandTop) * m_stride, from, to, py + 0.5 - ay,
-            floorToInt(lineX));
+            floorToInt(lineX), inkFrom, inkTo);
+        mark(py - bandTop, inkFrom, inkTo);
     }
 }
 
@@ -431,26 +443,22 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
                 cairo_image_surface_create_for_data(m_mask.data(), CAIRO_FORMAT_A8, w, bandBottom - bandTop, m_stride));
             cairo_mask_surface(cr, mask.get(), left, top + bandTop);
         }
+        if (direct && !clipped) {
+            MaskBlend::overBlocks(
+                reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(top + bandTop) * pixelStride)
+                    + left,
+                pixelStride, m_mask.data(), m_stride, m_rowBlocks.data(), bandBottom - bandTop, w, m_blockShift,
+                *source);
+            continue;
+        }
         for (int y = 0; y < bandBottom - bandTop; ++y) {
             std::uint64_t& blocks = m_rowBlocks[static_cast<std::size_t>(y)];
             std::uint8_t* row = m_mask.data() + static_cast<std::ptrdiff_t>(y) * m_stride;
-            // Runs of marked blocks, a lone empty block between two taken
-            // in: skipping its words costs less than one more call.
-            for (std::uint64_t bits = blocks | ((blocks >> 1) & (blocks << 1)); bits != 0;) {
-                const int first = __builtin_ctzll(bits);
-                const std::uint64_t shifted = bits >> first;
-                const int length = shifted == ~0ull ? 64 : __builtin_ctzll(~shifted);
-                bits = first + length >= 64 ? 0 : bits & (~0ull << (first + length));
+            for (std::uint64_t bits = blocks; bits != 0;) {
+                int first, length;
+                MaskBlend::takeRun(bits, first, length);
                 int from = first << m_blockShift;
                 int count = std::min(w - from, length << m_blockShift);
-                auto* out = direct ? reinterpret_cast<std::uint32_t*>(
-                                         pixels + static_cast<std::ptrdiff_t>(top + bandTop + y) * pixelStride)
-                        + left
-                                   : nullptr;
-                if (direct && !clipped) {
-                    MaskBlend::over(out + from, row + from, count, *source);
-                    continue;
-                }
                 // Under a clip, only the parts of the run inside its boxes.
                 for (std::size_t i = 0; direct && i < m_clip.size(); i += 4) {
                     const int* box = &m_clip[i];
@@ -458,6 +466,9 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
                     if (rowY < box[1] || rowY >= box[1] + box[3])
                         continue;
                     int lo = std::max(from, box[0] - left), hi = std::min(from + count, box[0] + box[2] - left);
+                    auto* out
+                        = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(rowY) * pixelStride)
+                        + left;
                     if (lo < hi)
                         MaskBlend::over(out + lo, row + lo, hi - lo, *source);
                 }
