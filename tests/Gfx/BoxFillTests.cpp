@@ -22,6 +22,19 @@ void exactFill(PixelCanvas& c, const Path& p, Color ink)
     cairo_fill(cr);
 }
 
+// How many pixels of two side-by-side canvases differ.
+int differing(PixelCanvas& a, PixelCanvas& b, double pixelsPerPoint)
+{
+    a.image.flush();
+    b.image.flush();
+    int n = 0;
+    const int pixels = static_cast<int>(side * pixelsPerPoint);
+    for (int y = 0; y < pixels; ++y)
+        for (int x = 0; x < pixels; ++x)
+            n += a.image.pixel(x, y) != b.image.pixel(x, y);
+    return n;
+}
+
 Path circle(Point c, double r, double from = 0, double to = 360, bool clockwise = false)
 {
     Path p;
@@ -180,14 +193,7 @@ TEST(BoxFill, TakesOnlyWholeBoxes)
         routed.canvas.setFillColor(ink);
         routed.canvas.fill(c.path);
         exactFill(exact, c.path, ink);
-        routed.image.flush();
-        exact.image.flush();
-        int differing = 0;
-        const int pixels = static_cast<int>(side * c.pixelsPerPoint);
-        for (int y = 0; y < pixels; ++y)
-            for (int x = 0; x < pixels; ++x)
-                differing += routed.image.pixel(x, y) != exact.image.pixel(x, y);
-        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(differing(routed, exact, c.pixelsPerPoint), 0) << c.name;
     }
 }
 
@@ -258,14 +264,7 @@ TEST(BoxFill, FillsBoxesApartOneByOne)
         } else {
             exactFill(expected, c.path, ink);
         }
-        routed.image.flush();
-        expected.image.flush();
-        int differing = 0;
-        const int pixels = static_cast<int>(side * c.pixelsPerPoint);
-        for (int y = 0; y < pixels; ++y)
-            for (int x = 0; x < pixels; ++x)
-                differing += routed.image.pixel(x, y) != expected.image.pixel(x, y);
-        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(differing(routed, expected, c.pixelsPerPoint), 0) << c.name;
     }
 }
 
