@@ -252,9 +252,10 @@ void TerminalWidget::draw(Canvas& canvas, const Rect& in, const RenderContext& c
     double topInset = context.showTitle ? 30 : 14;
     canvas.clipToRect({ r.minX() + 10, r.minY() + 6, std::max(r.width - 20, 1.0), std::max(r.height - topInset, 1.0) });
 
+    // The log above goes out before the prompt it never meets (a line's
+    // pitch is the font's size and more): the prompt changes as it types,
+    // and after it every line would be drawn again each frame.
     const double x = r.minX() + 10, baseY = r.minY() + 8;
-    drawPrompt(canvas, { x, baseY }, font, context);
-
     const double top = r.maxY() - (context.showTitle ? 26 : 12);
     double fit = std::floor((top - (baseY + lineHeight)) / lineHeight);
     std::size_t rows = fit > 0 ? static_cast<std::size_t>(fit) : 0;
@@ -266,6 +267,7 @@ void TerminalWidget::draw(Canvas& canvas, const Rect& in, const RenderContext& c
         const LogLine& line = m_lines[m_lines.size() - k];
         canvas.drawText(line.text, Point { x, y }, font, DrawUtil::drawColor(toneColor(line.tone, theme), &theme));
     }
+    drawPrompt(canvas, { x, baseY }, font, context);
 }
 
 void TerminalWidget::drawPrompt(Canvas& canvas, Point at, const Font& font, const RenderContext& context)

@@ -63,15 +63,18 @@ TEST(TerminalWidgetDraw, PromptHistoryAndClipPositions)
         EXPECT_EQ(clips[0].rect, (gfx::Rect { 60, 106, 380, c.clipHeight }));
 
         auto texts = bodyTexts(canvas);
-        ASSERT_EQ(texts.size(), 2 + c.rows); // "> ", the cursor, then the rows
-        EXPECT_EQ(texts[0].text, "> ");
-        EXPECT_EQ(texts[0].point, (gfx::Point { 60, 108 }));
-        EXPECT_EQ(texts[0].font, gfx::Font::monospaced(13));
-        EXPECT_EQ(texts[0].color, ctx.theme.accent);
-        EXPECT_EQ(texts[1].text, TerminalWidget::cursorGlyph);
-        EXPECT_DOUBLE_EQ(texts[1].point.x, 60 + 2 * 0.6 * 13);
+        // The rows, then "> " and the cursor: the log never meets the
+        // prompt below it, and goes first as it changes less often.
+        ASSERT_EQ(texts.size(), c.rows + 2);
+        const auto& prompt = texts[c.rows];
+        EXPECT_EQ(prompt.text, "> ");
+        EXPECT_EQ(prompt.point, (gfx::Point { 60, 108 }));
+        EXPECT_EQ(prompt.font, gfx::Font::monospaced(13));
+        EXPECT_EQ(prompt.color, ctx.theme.accent);
+        EXPECT_EQ(texts[c.rows + 1].text, TerminalWidget::cursorGlyph);
+        EXPECT_DOUBLE_EQ(texts[c.rows + 1].point.x, 60 + 2 * 0.6 * 13);
         for (std::size_t k = 1; k <= c.rows; ++k) {
-            const auto& op = texts[1 + k];
+            const auto& op = texts[k - 1];
             EXPECT_EQ(op.text, "> ROW " + std::to_string(20 - k));
             EXPECT_EQ(op.point, (gfx::Point { 60, 108 + 18.0 * double(k) }));
             EXPECT_LE(op.point.y, c.title ? 274 : 288);
@@ -92,20 +95,20 @@ TEST(TerminalWidgetDraw, TypedLineKeepsItsToneAndTheCursorFollowsIt)
     RecordingCanvas canvas;
     t.draw(canvas, { 0, 0, 300, 120 }, ctx);
     auto texts = bodyTexts(canvas);
-    ASSERT_GE(texts.size(), 1u);
+    const std::size_t at = texts.size() - (t.cursorOn() ? 2 : 1); // the prompt, after the rows
+    ASSERT_GE(at, 1u);
     std::string shown(t.promptText());
-    EXPECT_EQ(texts[0].text, shown);
+    EXPECT_EQ(texts[at].text, shown);
     // Phosphor: every body colour goes through the tint.
-    EXPECT_EQ(texts[0].color, DrawUtil::drawColor(ctx.theme.danger, &ctx.theme));
+    EXPECT_EQ(texts[at].color, DrawUtil::drawColor(ctx.theme.danger, &ctx.theme));
     if (t.cursorOn()) {
-        ASSERT_GE(texts.size(), 2u);
-        EXPECT_EQ(texts[1].text, TerminalWidget::cursorGlyph);
-        EXPECT_DOUBLE_EQ(texts[1].point.x, 10 + 0.6 * 13 * double(shown.size()));
-        EXPECT_EQ(texts[1].color, texts[0].color);
+        EXPECT_EQ(texts[at + 1].text, TerminalWidget::cursorGlyph);
+        EXPECT_DOUBLE_EQ(texts[at + 1].point.x, 10 + 0.6 * 13 * double(shown.size()));
+        EXPECT_EQ(texts[at + 1].color, texts[at].color);
     }
-    // Committed rows keep their tones.
-    EXPECT_EQ(texts.back().text, "> SYSTEM_INIT");
-    EXPECT_EQ(texts.back().color, DrawUtil::drawColor(ctx.theme.secondary, &ctx.theme));
+    // Committed rows keep their tones; the oldest is the last row drawn.
+    EXPECT_EQ(texts[at - 1].text, "> SYSTEM_INIT");
+    EXPECT_EQ(texts[at - 1].color, DrawUtil::drawColor(ctx.theme.secondary, &ctx.theme));
 }
 
 TEST(TerminalWidgetDraw, LineNeedingShapingIsDrawnWholeAndClippedToItsTypedPart)
@@ -126,9 +129,10 @@ TEST(TerminalWidgetDraw, LineNeedingShapingIsDrawnWholeAndClippedToItsTypedPart)
     double typedWidth = 0.6 * 13 * 10; // ten characters, the dash counting one
     EXPECT_DOUBLE_EQ(clips[1].rect.maxX(), 10 + typedWidth);
     auto texts = bodyTexts(canvas);
-    EXPECT_EQ(texts[0].text, text);
+    const std::size_t at = texts.size() - (t.cursorOn() ? 2 : 1); // the prompt, after the rows
+    EXPECT_EQ(texts[at].text, text);
     if (t.cursorOn()) {
-        EXPECT_DOUBLE_EQ(texts[1].point.x, 10 + typedWidth);
+        EXPECT_DOUBLE_EQ(texts[at + 1].point.x, 10 + typedWidth);
     }
     EXPECT_EQ(canvas.depth(), 0);
 }
