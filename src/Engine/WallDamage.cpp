@@ -13,6 +13,7 @@ void WallDamage::release()
     for (auto& r : m_panels) {
         r.now.release();
         r.last.release();
+        r.inkFrame = {};
     }
     m_top.now.release();
     m_top.last.release();
@@ -83,29 +84,43 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
     if (wallKey != m_wallKey || m_frame == 1)
         m_wholeChangedAt = m_frame;
     m_wallKey = wallKey;
-    if (settleRecording(m_top))
+    m_topAreas.clear();
+    for (const auto& t : topBoxes)
+        if (!t.isEmpty())
+            m_topAreas.push_back(canvas.pixelAligned(t));
+    if (settleRecording(m_top) && !topChangedInBoxes(canvas))
         m_wholeChangedAt = m_frame;
-    for (std::size_t i = 0; i < m_panelCount; ++i) {
-        Recording& r = m_panels[i];
-        gfx::Rect ink = aligned(canvas, r.now.inkBounds());
-        if (settleRecording(r)) {
-            r.area = unite(ink, r.lastArea);
-            findChangedInk(canvas, r);
-        } else {
-            r.area = ink;
-            r.changedInk.clear();
-        }
-        r.lastArea = ink;
-    }
-
     // The frame this canvas last showed, if it is one of ours.
     std::uint64_t token = canvas.pixelsToken();
     m_token = token;
     const std::uint64_t shown = m_canvases.show(token, m_frame);
+    m_shown = shown;
+    // A canvas further behind than the inks kept is painted whole.
+    const bool tooOld = shown + inkHistory <= m_frame;
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
+        Recording& r = m_panels[i];
+        gfx::Rect ink = aligned(canvas, r.now.inkBounds());
+        const bool changed = settleRecording(r);
+        // The canvas holds the pixels of the frame it showed, so the panel
+        // may differ from them wherever it inked since: a double-buffered
+        // screen's canvas is a frame further behind than the last.
+        const std::size_t slot = m_frame % inkHistory;
+        r.inks[slot] = ink;
+        r.inkFrame[slot] = m_frame;
+        r.area = ink;
+        for (std::uint64_t f = m_frame - 1; !tooOld && f >= shown && f > 0; --f)
+            if (r.inkFrame[f % inkHistory] == f)
+                r.area = unite(r.area, r.inks[f % inkHistory]);
+        if (changed) {
+            findChangedInk(canvas, r);
+        } else {
+            r.changedInk.clear();
+        }
+    }
 
     m_repaint.clear();
     m_inRepaint.assign(m_panelCount, 0);
-    m_repaintWhole = shown == 0 || m_wholeChangedAt > shown;
+    m_repaintWhole = shown == 0 || tooOld || m_wholeChangedAt > shown;
     m_changed.rects.clear();
     m_changed.whole = m_wholeChangedAt == m_frame;
     if (m_changed.whole)
@@ -121,6 +136,8 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
         if (!m_changed.whole && r.changedAt == m_frame)
             m_changed.rects.insert(m_changed.rects.end(), r.changedInk.begin(), r.changedInk.end());
     }
+    if (!m_changed.whole && m_topBoxesChangedAt == m_frame)
+        m_changed.rects.insert(m_changed.rects.end(), m_topAreas.begin(), m_topAreas.end());
     m_dirty.resize(m_panelCount);
     for (std::size_t i = 0; i < m_panelCount; ++i)
         m_dirty[i] = m_panels[i].area;
@@ -129,7 +146,7 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
     if (!m_repaintWhole) {
         if (shown + 1 == m_frame)
             narrowRepaint(canvas);
-        closeRepaint(canvas, topInk, topBoxes);
+        closeRepaint(topInk);
     }
     if (m_repaintWhole) {
         m_repaint.clear();
@@ -140,6 +157,24 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
     findPictures();
     weighPictures(canvas);
     listRestores();
+}
+
+bool WallDamage::topChangedInBoxes(gfx::Canvas& canvas)
+{
+    // A box over the panels (the story's overlay) that flashes or takes a
+    // new text changes nothing outside it: the box is repainted, with the
+    // panels under it, as when a panel under it changes. After the swap
+    // `last` is this frame's list and `now` the one before.
+    if (m_topAreas.empty() || !m_top.last.changedInk(m_top.now, m_topChanges))
+        return false;
+    for (const gfx::Rect& ink : m_topChanges) {
+        const gfx::Rect a = aligned(canvas, ink);
+        auto holds = [&](const gfx::Rect& box) { return gfx::intersect(box, a) == a; };
+        if (!a.isEmpty() && std::none_of(m_topAreas.begin(), m_topAreas.end(), holds))
+            return false;
+    }
+    m_topBoxesChangedAt = m_frame;
+    return true;
 }
 
 gfx::Rect WallDamage::aligned(gfx::Canvas& canvas, const gfx::Rect& r)
@@ -389,14 +424,11 @@ WallDamage::Played WallDamage::playPanel(std::size_t i, gfx::Canvas& canvas)
     return Played::done;
 }
 
-void WallDamage::closeRepaint(
-    gfx::Canvas& canvas, const std::vector<gfx::Rect>& topInk, const std::vector<gfx::Rect>& topBoxes)
+void WallDamage::closeRepaint(const std::vector<gfx::Rect>& topInk)
 {
-    m_topAreas.clear();
-    for (const auto& t : topBoxes)
-        if (!t.isEmpty())
-            m_topAreas.push_back(canvas.pixelAligned(t));
-    m_topInRepaint.assign(m_topAreas.size(), 0);
+    // A box whose own drawing changed since the canvas last showed a frame
+    // is repainted whatever lies under it.
+    m_topInRepaint.assign(m_topAreas.size(), m_topBoxesChangedAt > m_shown ? 1 : 0);
     auto meetsRepaint = [&](const gfx::Rect& area) {
         for (std::size_t j = 0; j < m_panelCount; ++j)
             if (m_inRepaint[j] && m_dirty[j].intersects(area))

@@ -134,12 +134,20 @@ private:
         gfx::Rect rect;
         std::uint64_t usedAt = 0; // frame number
     };
+    // Frames of ink kept per panel: enough for a screen that hands out up
+    // to three canvases in turn.
+    static constexpr std::size_t inkHistory = 4;
     struct Recording {
         gfx::DrawList now;
         gfx::DrawList last;
         std::uint64_t changedAt = 0; // frame number
-        gfx::Rect lastArea; // where the previous list inked, on device pixels
-        gfx::Rect area; // where this frame's list inks, and the last one if they differ
+        // Where the lists of the last few frames inked, on device pixels, by
+        // frame number modulo `inkHistory`, and those frames' numbers.
+        std::array<gfx::Rect, inkHistory> inks {};
+        std::array<std::uint64_t, inkHistory> inkFrame {};
+        // Where this frame's list inks, and those since the frame the canvas
+        // showed before.
+        gfx::Rect area;
         // Where the calls past those both lists share ink, in either list:
         // all that differs from the last frame's pixels.
         InkPatches changedInk;
@@ -155,6 +163,8 @@ private:
     static constexpr std::uint8_t noPicture = 0xff;
     static constexpr std::uint64_t smoothing = 16; // frames the worth is averaged over
     bool settleRecording(Recording& r);
+    // The top layer changed, but only inside its boxes.
+    bool topChangedInBoxes(gfx::Canvas& canvas);
     static gfx::Rect aligned(gfx::Canvas& canvas, const gfx::Rect& r);
     // Where calls from `from` on ink, in this frame's list or the last.
     static gfx::Rect inkPast(gfx::Canvas& canvas, const Recording& r, std::size_t from);
@@ -173,8 +183,7 @@ private:
     // Panels whose area meets the repainted region join it, as their own
     // replay would otherwise blend twice over pixels not restored; so does
     // all of any top layer box it meets.
-    void closeRepaint(
-        gfx::Canvas& canvas, const std::vector<gfx::Rect>& topInk, const std::vector<gfx::Rect>& topBoxes);
+    void closeRepaint(const std::vector<gfx::Rect>& topInk);
 
     std::vector<Recording> m_panels;
     Recording m_top;
@@ -190,6 +199,9 @@ private:
     std::vector<gfx::Rect> m_dirty; // per panel: what of its area is repainted
     std::vector<std::uint8_t> m_narrowed; // per panel: starts from part of its picture
     std::vector<gfx::Rect> m_topAreas; // the top layer's boxes, on device pixels
+    std::vector<gfx::Rect> m_topChanges; // where the top layer's changed calls ink
+    std::uint64_t m_topBoxesChangedAt = 0; // frame number
+    std::uint64_t m_shown = 0; // the frame the canvas being drawn last showed
     std::vector<std::uint8_t> m_topInRepaint; // per top area
     std::vector<gfx::Rect> m_restore;
     std::vector<std::uint8_t> m_usePicture; // per panel: which Kept, or noPicture

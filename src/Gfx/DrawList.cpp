@@ -522,6 +522,73 @@ bool DrawList::sameCall(const DrawList& other, std::size_t i) const
     }
 }
 
+bool DrawList::changedInk(const DrawList& other, std::vector<Rect>& out) const
+{
+    out.clear();
+    if (m_cmds.size() != other.m_cmds.size())
+        return false;
+    // A call alike in both lists still leaves other pixels when the state it
+    // is drawn with differs; a state is alike again once a call alike in both
+    // sets it, or a restore brings back one that was.
+    Agreement now;
+    m_agreements.clear();
+    for (std::size_t i = 0; i < m_cmds.size(); ++i) {
+        const Op op = m_cmds[i].op;
+        if (op != other.m_cmds[i].op) {
+            out.clear();
+            return false;
+        }
+        const bool same = sameCall(other, i);
+        bool inkChanged = false;
+        switch (op) {
+        case Op::save:
+            m_agreements.push_back(now);
+            break;
+        case Op::restore:
+            if (!m_agreements.empty()) {
+                now = m_agreements.back();
+                m_agreements.pop_back();
+            }
+            break;
+        case Op::fillColor:
+            now.fill = same;
+            break;
+        case Op::strokeColor:
+            now.stroke = same;
+            break;
+        case Op::translate:
+        case Op::scale:
+        case Op::concat:
+        case Op::clipRect:
+        case Op::clipPath:
+            now.place = now.place && same;
+            break;
+        case Op::fill:
+        case Op::fillRect:
+            inkChanged = !same || !now.fill || !now.place;
+            break;
+        case Op::stroke:
+            inkChanged = !same || !now.stroke || !now.place;
+            break;
+        case Op::cells:
+            // Its colours are its own; it leaves the fill colour at one of them.
+            inkChanged = !same || !now.place;
+            now.fill = same;
+            break;
+        case Op::textAt:
+        case Op::textIn:
+        case Op::textAtPoints:
+            inkChanged = !same || !now.place;
+            break;
+        }
+        if (inkChanged) {
+            out.push_back(callInk(i));
+            out.push_back(other.callInk(i));
+        }
+    }
+    return true;
+}
+
 std::size_t DrawList::commonPrefix(const DrawList& other) const
 {
     const std::size_t n = std::min(m_cmds.size(), other.m_cmds.size());

@@ -32,6 +32,12 @@ public:
     std::size_t commonPrefix(const DrawList& other) const;
     // Whether any of calls [from, to) may put ink on the canvas.
     bool inks(std::size_t from, std::size_t to) const;
+    // Where this list's pixels may differ from `other`'s, both lists played
+    // over the same pixels: the ink, in both lists, of each call that differs
+    // in its arguments or in the colour, transform or clip it is drawn with.
+    // False, with `out` empty, when the lists are not call for call of one
+    // shape, and the difference is not worked out.
+    bool changedInk(const DrawList& other, std::vector<Rect>& out) const;
     // True when both lists hold the same calls with the same arguments, so
     // their pixels are the same: every call is in their common prefix.
     bool sameAs(const DrawList& other) const;
@@ -146,6 +152,12 @@ private:
     bool m_pixelKeys = false; // the measurer blends colours as their pixel keys
     InkState m_ink;
     std::vector<InkState> m_inkStack;
+    // Whether both lists' fill colour, stroke colour and place (transform
+    // and clip) agree, saved and restored with the lists' own states.
+    struct Agreement {
+        bool fill = true, stroke = true, place = true;
+    };
+    mutable std::vector<Agreement> m_agreements;
     Rect m_inkBounds;
     double m_inkRoom = 1; // points around any ink, for the rasteriser's slop
     mutable Path m_path; // rebuilt for each replayed fill, stroke or clip

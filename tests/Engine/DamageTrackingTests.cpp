@@ -4,6 +4,7 @@
 #include "Engine/WallDamage.hpp"
 #include "Gfx/Cairo/ImageCanvas.hpp"
 #include "Support/NullCanvas.hpp"
+#include "Widgets/WallPainter.hpp"
 
 #include <algorithm>
 #include <cairo.h>
@@ -183,8 +184,34 @@ INSTANTIATE_TEST_SUITE_P(Walls, DamageTracking,
             "fractionalScale", 6, 17, 640, 360, 1.5, false, ThemeKind::cyanHUD, nullptr, 0, false, 0, true, 1 },
         DamageCase { "tightBudget", 4, 92, 640, 360, 1, false, ThemeKind::lcars, "PowerOverload", 0.08 },
         DamageCase { "doubleBuffered", 4, 92, 640, 360, 1, false, ThemeKind::lcars, "PowerOverload", 0, true },
+        // A panel whose ink shrinks leaves pixels on the image a frame
+        // further behind, past where the frame before inked.
+        DamageCase {
+            "doubleBufferedShrinkingInk", 4, 92, 640, 360, 1, false, ThemeKind::neonFUI, "PowerOverload", 0, true },
         DamageCase { "lostPictures", 6, 17, 640, 360, 1.5, false, ThemeKind::cyanHUD, nullptr, 0, false, 37, true }),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A story's overlay box flashes over the panels at its peak: each flash
+// repaints the box and the panels under it, not the wall.
+TEST(DamageTrackingFrames, AFlashingOverlayRepaintsItsBoxAlone)
+{
+    Wall wall(4, 92, 640, 360, 1, false, ThemeKind::lcars, true);
+    ASSERT_TRUE(wall.engine.director().startStory("PowerOverload"));
+    int whole = 0, boxOnly = 0;
+    for (int i = 0; i < 300; ++i) {
+        wall.frame();
+        const FrameDamage& damage = wall.engine.frameDamage();
+        if (i < 100) // the first frame, the story's re-layout and its rising beat
+            continue;
+        whole += damage.whole;
+        const gfx::Rect box = WallPainter::scenarioOverlayInk(wall.engine.bounds(), wall.engine.wallLook());
+        boxOnly += !damage.whole && std::any_of(damage.rects.begin(), damage.rects.end(), [&](const gfx::Rect& r) {
+            return r.width >= box.width && r.height >= box.height;
+        });
+    }
+    EXPECT_EQ(whole, 0);
+    EXPECT_GT(boxOnly, 10);
+}
 
 TEST(DamageTrackingFrames, AWallThatDrawsTheSameTwiceReportsNothingChanged)
 {

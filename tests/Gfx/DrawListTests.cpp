@@ -458,6 +458,112 @@ TEST(DrawList, CommonPrefixStopsAtTheFirstCallThatDiffers)
     }
 }
 
+// Two lists of one shape differ in pixels only where a call differs or is
+// drawn with a colour, transform or clip that does: its ink, in both lists,
+// is reported, and no other's. Lists of another shape are not compared.
+TEST(DrawList, ChangedInkIsWhereCallsOrTheirStatesDiffer)
+{
+    PixelCanvas measurer(100, 100);
+    using Draw = std::function<void(DrawList&, bool, std::vector<std::size_t>&)>;
+    const Rect a { 10, 10, 20, 20 }, b { 50, 50, 20, 10 };
+    auto changing = [](DrawList& l, std::vector<std::size_t>& changed) { changed.push_back(l.size()); };
+    struct Case {
+        const char* name;
+        Draw draw;
+        bool compared = true;
+    };
+    const Case cases[] = {
+        { "a colour, then one alike",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>& changed) {
+                l.setFillColor(alt ? Color::rgb(1, 0, 0) : Color::rgb(0, 0, 1));
+                changing(l, changed);
+                l.fillRect(a);
+                l.setFillColor(Color::white());
+                l.fillRect(b);
+            } },
+        { "a restore brings back the colour saved",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>& changed) {
+                l.setFillColor(Color::white());
+                l.save();
+                l.setFillColor(alt ? Color::rgb(1, 0, 0) : Color::rgb(0, 0, 1));
+                changing(l, changed);
+                l.fillRect(a);
+                l.restore();
+                l.fillRect(b);
+            } },
+        { "a moved transform moves every call under it",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>& changed) {
+                l.save();
+                l.translate(alt ? 1 : 2, 0);
+                changing(l, changed);
+                l.fillRect(a);
+                changing(l, changed);
+                l.drawText("NODE", Point { 40, 20 }, Font::system(9), Color::white());
+                l.restore();
+                l.fillRect(b);
+            } },
+        { "a changed text",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>& changed) {
+                changing(l, changed);
+                l.drawText(alt ? "NODE 2" : "NODE 1", Point { 40, 20 }, Font::system(9), Color::white());
+                l.fillRect(b);
+            } },
+        { "a stroke colour leaves fills alone",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>& changed) {
+                l.setStrokeColor(alt ? Color::rgb(1, 0, 0) : Color::rgb(0, 0, 1));
+                Path p;
+                p.moveTo({ 1, 1 });
+                p.lineTo({ 9, 9 });
+                changing(l, changed);
+                l.stroke(p);
+                l.fillRect(b);
+            } },
+        { "cells leave a fill colour of their own",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>& changed) {
+                const Rect cells[] { { 0, 0, 2, 2 }, { 3, 0, 2, 2 } };
+                const std::uint8_t colourOf[] { 0, alt ? std::uint8_t { 1 } : std::uint8_t { 0 } };
+                const Color colours[] { Color::white(), Color::black() };
+                changing(l, changed);
+                l.fillCells(cells, 0, colourOf, colours);
+                changing(l, changed);
+                l.fillRect(b);
+            } },
+        { "one call more",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>&) {
+                l.fillRect(a);
+                if (alt)
+                    l.fillRect(b);
+            },
+            false },
+        { "another call in its place",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>&) {
+                if (alt)
+                    l.fillRect(a);
+                else
+                    l.drawText("NODE", Point { 40, 20 }, Font::system(9), Color::white());
+            },
+            false },
+    };
+    for (const auto& c : cases) {
+        DrawList now, last;
+        now.reset(measurer.canvas);
+        last.reset(measurer.canvas);
+        std::vector<std::size_t> changed, unused;
+        c.draw(now, false, changed);
+        c.draw(last, true, unused);
+        std::vector<Rect> ink { Rect { 1, 2, 3, 4 } };
+        EXPECT_EQ(now.changedInk(last, ink), c.compared) << c.name;
+        std::vector<Rect> expected;
+        for (std::size_t i : changed) {
+            expected.push_back(now.callInk(i));
+            expected.push_back(last.callInk(i));
+        }
+        EXPECT_EQ(ink, c.compared ? expected : std::vector<Rect> {}) << c.name;
+        EXPECT_TRUE(now.changedInk(now, ink)) << c.name;
+        EXPECT_TRUE(ink.empty()) << c.name;
+    }
+}
+
 // Putting back the pixels kept after any number of calls, replaying those
 // calls for their state alone and the rest in full draws what replaying
 // everything draws: clips, transforms, saved states and the fill colour a
