@@ -4,7 +4,9 @@
 #include "Theme/ThemePalette.hpp"
 #include "Widgets/DrawUtil.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 
 using namespace glimmer;
 
@@ -70,5 +72,42 @@ void title(benchmark::State& state)
     }
 }
 BENCHMARK(title)->Apply(sizes);
+
+// The hex ring's line work on a panel: four hexagon outlines and six
+// spokes, 1 to 1.5 points wide, off the pixel grid and turned a little each
+// frame as the ring turns; what the thin-stroke route costs per frame.
+void hexRingStrokes(benchmark::State& state)
+{
+    Surface s(state);
+    const double cx = 10 + s.w / 2, cy = 10 + s.h / 2, radius = 0.42 * std::min(s.w, s.h);
+    double turn = 0;
+    for (auto _ : state) {
+        turn += 0.013;
+        for (int ring = 0; ring < 4; ++ring) {
+            gfx::Path hexagon;
+            const double r = radius * (0.35 + 0.2 * ring);
+            for (int k = 0; k < 6; ++k) {
+                const double a = turn * (ring % 2 ? -1 : 1) + k * M_PI / 3;
+                const gfx::Point q { cx + r * std::cos(a), cy + r * std::sin(a) };
+                k == 0 ? hexagon.moveTo(q) : hexagon.lineTo(q);
+            }
+            hexagon.close();
+            hexagon.setLineWidth(ring == 3 ? 1.5 : 1);
+            s.canvas.setStrokeColor(gfx::Color::rgb(0.3, 0.9, 1, 0.4 + 0.15 * ring));
+            s.canvas.stroke(hexagon);
+        }
+        gfx::Path spokes;
+        for (int k = 0; k < 6; ++k) {
+            const double a = turn + k * M_PI / 3;
+            spokes.moveTo({ cx + 0.2 * radius * std::cos(a), cy + 0.2 * radius * std::sin(a) });
+            spokes.lineTo({ cx + radius * std::cos(a), cy + radius * std::sin(a) });
+        }
+        spokes.setLineWidth(1.2);
+        s.canvas.setStrokeColor(gfx::Color::rgb(1, 0.6, 0.1));
+        s.canvas.stroke(spokes);
+        s.image.flush();
+    }
+}
+BENCHMARK(hexRingStrokes)->Apply(sizes);
 
 } // namespace
