@@ -108,9 +108,13 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
         r.inks[slot] = ink;
         r.inkFrame[slot] = m_frame;
         r.area = ink;
-        for (std::uint64_t f = m_frame - 1; !tooOld && f >= shown && f > 0; --f)
+        for (std::uint64_t back = 1; back < inkHistory && !tooOld; ++back) {
+            const std::uint64_t f = m_frame - back;
+            if (f < shown || f == 0)
+                break;
             if (r.inkFrame[f % inkHistory] == f)
                 r.area = unite(r.area, r.inks[f % inkHistory]);
+        }
         if (changed) {
             findChangedInk(canvas, r);
         } else {
