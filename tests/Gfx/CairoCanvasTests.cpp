@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -558,4 +559,88 @@ TEST(CairoCanvas, FrameOutlinesMatchOneStroke)
                 << s.name << " at scale " << scale;
         }
     }
+}
+
+// The fill and stroke routes take a clip that is one box off the pixel grid
+// as none where it holds a shape whole. The canvas follows that box through
+// transforms, nested clips and saved states; wherever it is wrong, ink would
+// leak past the clip or a cut shape would lose its cut.
+TEST(CairoCanvas, ShapesUnderOffGridClipsInkInsideThemAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&)> clip;
+        Rect inside; // in the canvas's points: the clip as the last transform left it
+    };
+    const Case cases[] = {
+        { "box",
+            [](Canvas& c) {
+                c.clipToRect({ 10.3, 8.6, 40.5, 30.2 });
+            },
+            { 10.3, 8.6, 40.5, 30.2 } },
+        { "moved and scaled",
+            [](Canvas& c) {
+                c.translate(3.3, 2.1);
+                c.scale(1.5, 1.5);
+                c.clipToRect({ 5.1, 4.3, 30.2, 20.6 });
+                c.scale(1 / 1.5, 1 / 1.5);
+                c.translate(-3.3, -2.1);
+            },
+            { 3.3 + 1.5 * 5.1, 2.1 + 1.5 * 4.3, 1.5 * 30.2, 1.5 * 20.6 } },
+        { "two boxes meeting",
+            [](Canvas& c) {
+                c.clipToRect({ 4.4, 8.6, 40.5, 30.2 });
+                c.clipToRect({ 12.7, 2.2, 50.1, 28.3 });
+            },
+            { 12.7, 8.6, 32.2, 21.9 } },
+        { "a box kept past a restore",
+            [](Canvas& c) {
+                c.clipToRect({ 10.3, 8.6, 40.5, 30.2 });
+                c.save();
+                c.clipToRect({ 30.1, 20.2, 5.5, 5.5 });
+                c.restore();
+            },
+            { 10.3, 8.6, 40.5, 30.2 } },
+    };
+    Path line;
+    line.moveTo({ 2.2, 3.1 });
+    line.lineTo({ 60.3, 41.7 });
+    line.setLineWidth(1.5);
+    // Inside, across an edge, past a corner, and inside only the second of
+    // two boxes that meet.
+    const Path shapes[] = { Path::oval({ 20.3, 12.1, 12, 12 }), Path::oval({ 5.2, 30.4, 14, 14 }),
+        Path::roundedRect({ 40.5, 20.3, 20.2, 10.7 }, 2, 2), Path::oval({ 48.2, 14.3, 8, 8 }), line };
+    const Color ink = Color::rgb(0.3, 0.9, 1, 0.55);
+    for (double scale : { 1.0, 1.5 })
+        for (const auto& c : cases) {
+            PixelCanvas clipped(64, 48, scale), bare(64, 48, scale);
+            c.clip(clipped.canvas);
+            for (auto* p : { &clipped, &bare })
+                for (const Path& s : shapes) {
+                    p->canvas.setFillColor(ink);
+                    p->canvas.setStrokeColor(ink);
+                    if (&s == &shapes[std::size(shapes) - 1])
+                        p->canvas.stroke(s);
+                    else
+                        p->canvas.fill(s);
+                }
+            clipped.image.flush();
+            bare.image.flush();
+            // Image rows run top-down; whole pixels inside the clip take the
+            // shapes' ink as if unclipped, those wholly outside none.
+            const double h = 48;
+            const Rect& in = c.inside;
+            int wrongInside = 0, leaked = 0;
+            for (int y = 0; y < static_cast<int>(48 * scale); ++y)
+                for (int x = 0; x < static_cast<int>(64 * scale); ++x) {
+                    const double px0 = x / scale, px1 = (x + 1) / scale;
+                    const double py0 = h - (y + 1) / scale, py1 = h - y / scale;
+                    const bool whole = px0 >= in.minX() && px1 <= in.maxX() && py0 >= in.minY() && py1 <= in.maxY();
+                    const bool outside = px1 <= in.minX() || px0 >= in.maxX() || py1 <= in.minY() || py0 >= in.maxY();
+                    wrongInside += whole && clipped.image.pixel(x, y) != bare.image.pixel(x, y);
+                    leaked += outside && (clipped.image.pixel(x, y) & 0xFFFFFFu) != 0;
+                }
+            EXPECT_EQ(wrongInside, 0) << c.name << " at scale " << scale;
+            EXPECT_EQ(leaked, 0) << c.name << " at scale " << scale;
+        }
 }

@@ -234,16 +234,16 @@ bool BoxFill::fillable(cairo_t* cr, Color color, cairo_matrix_t& m)
     return true;
 }
 
-bool BoxFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped)
+bool BoxFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox)
 {
     Box box;
     cairo_matrix_t m;
     if (!boxOf(path, box) || !fillable(cr, color, m) || !place(m, box))
         return false;
-    return layDown(cr, color, clipped);
+    return layDown(cr, color, clipped, clipBox);
 }
 
-bool BoxFill::tryFillEach(cairo_t* cr, const Path& path, Color color, bool clipped)
+bool BoxFill::tryFillEach(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox)
 {
     const auto& e = path.elements();
     m_pieces.clear();
@@ -286,7 +286,7 @@ bool BoxFill::tryFillEach(cairo_t* cr, const Path& path, Color color, bool clipp
     }
     for (const Piece& piece : m_pieces) {
         place(m, piece.box);
-        if (!layDown(cr, color, clipped))
+        if (!layDown(cr, color, clipped, clipBox))
             return false;
     }
     return true;
@@ -320,7 +320,7 @@ bool BoxFill::place(const cairo_matrix_t& m, const Box& box)
     return true;
 }
 
-bool BoxFill::layDown(cairo_t* cr, Color color, bool clipped)
+bool BoxFill::layDown(cairo_t* cr, Color color, bool clipped, const Rect* clipBox)
 {
     cairo_surface_t* target = cairo_get_target(cr);
     const int surfaceWidth = cairo_image_surface_get_width(target);
@@ -335,6 +335,7 @@ bool BoxFill::layDown(cairo_t* cr, Color color, bool clipped)
     m_right = right;
     const int w = right - left, h = bottom - top;
 
+    clipped = clipped && !MaskBlend::holds(clipBox, left, top, right, bottom);
     const bool direct = MaskBlend::directTarget(cr, target) && (!clipped || MaskBlend::clipBoxes(cr, m_clip));
     if (direct) {
         // One row of coverage at a time, laid straight down.

@@ -35,13 +35,16 @@ public:
     // Cairo, whose own route for them costs less. On other targets than 32-bit images, or
     // under a clip (`clipped`) that does not keep to whole pixels, the
     // coverage goes through Cairo as a mask, which respects the clip.
-    bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped);
+    // A clip that is one box of device pixels (`clipBox`, fractions and
+    // all) holding every pixel the shape may ink takes nothing of it, and
+    // counts as none.
+    bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox = nullptr);
     // Fills `path` and returns true when it is two to `maxPieces` such
     // boxes one after another (a ring of dots, a row of pads), no two of
     // which come near enough to ink one pixel: each pixel takes ink from
     // one box at most, so laying them down one by one leaves what filling
     // them together would.
-    bool tryFillEach(cairo_t* cr, const Path& path, Color color, bool clipped);
+    bool tryFillEach(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox = nullptr);
 
     BoxFill();
 
@@ -69,7 +72,7 @@ private:
     // enough.
     bool place(const cairo_matrix_t& m, const Box& box);
     // Draws the placed box.
-    bool layDown(cairo_t* cr, Color color, bool clipped);
+    bool layDown(cairo_t* cr, Color color, bool clipped, const Rect* clipBox);
     // The coverage of row `py` (device pixels), written into `row` from
     // the box's left column: [from, to) takes ink, [solidFrom, solidTo)
     // within it all of it (those bytes are not written).

@@ -3,6 +3,7 @@
 #include "Gfx/Cairo/FrameStroke.hpp"
 #include "Gfx/Cairo/ImageMemory.hpp"
 #include "Gfx/Cairo/TextRenderer.hpp"
+#include "Gfx/RectOps.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -434,8 +435,8 @@ void CairoCanvas::fill(const Path& p)
 {
     // The route never depends on the clip, so a partial repaint draws what
     // a whole one does.
-    if (m_boxFill.tryFill(m_cr, p, m_state.fill, m_state.clipped)
-        || m_boxFill.tryFillEach(m_cr, p, m_state.fill, m_state.clipped))
+    if (m_boxFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox())
+        || m_boxFill.tryFillEach(m_cr, p, m_state.fill, m_state.clipped, clipBox()))
         return;
     appendPath(p);
     setSource(m_cr, m_state.fill);
@@ -459,7 +460,8 @@ void CairoCanvas::stroke(const Path& p)
     // whole one does.
     FrameStroke::Clips clips;
     const bool frame = FrameStroke::plan(m_cr, p, false, clips);
-    if ((!frame || StrokePieces::isLongTrace(p)) && m_thinStroke.tryStroke(m_cr, p, m_state.stroke, m_state.clipped))
+    if ((!frame || StrokePieces::isLongTrace(p))
+        && m_thinStroke.tryStroke(m_cr, p, m_state.stroke, m_state.clipped, clipBox()))
         return;
     if (!frame || m_state.clipped) {
         strokeOnce();
@@ -511,6 +513,18 @@ void CairoCanvas::fillCells(
 
 void CairoCanvas::clipToRect(const Rect& r)
 {
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    if (m.xy == 0 && m.yx == 0 && (m_state.clipIsBox || !m_state.clipped)) {
+        double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+        cairo_user_to_device(m_cr, &x0, &y0);
+        cairo_user_to_device(m_cr, &x1, &y1);
+        Rect box { std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0) };
+        m_state.clipBox = m_state.clipped ? intersect(m_state.clipBox, box) : box;
+        m_state.clipIsBox = true;
+    } else {
+        m_state.clipIsBox = false;
+    }
     m_state.clipped = true;
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
@@ -520,6 +534,7 @@ void CairoCanvas::clipToRect(const Rect& r)
 void CairoCanvas::clipToPath(const Path& p)
 {
     m_state.clipped = true;
+    m_state.clipIsBox = false;
     appendPath(p);
     cairo_clip(m_cr);
 }

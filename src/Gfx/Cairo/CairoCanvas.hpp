@@ -101,7 +101,13 @@ private:
         Color fill = Color::black();
         Color stroke = Color::black();
         bool clipped = false;
+        // The clip as one box of device pixels, fractions and all, when
+        // every clip so far was a rect under a transform without rotation.
+        bool clipIsBox = false;
+        Rect clipBox;
     };
+    // The clip's box when it is one, for the fill and stroke routes.
+    const Rect* clipBox() const { return m_state.clipIsBox ? &m_state.clipBox : nullptr; }
     void appendPath(const Path& p) { appendPath(m_cr, p); }
     // Copies the cached layer onto the target at its pixel box.
     void paintLayer();

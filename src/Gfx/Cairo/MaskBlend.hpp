@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Gfx/Geometry.hpp"
+
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +34,14 @@ public:
     // Whether the clip in force is a set of whole-pixel boxes, which it
     // leaves in `boxes` (device pixels: left, top, width, height).
     static bool clipBoxes(cairo_t* cr, std::vector<int>& boxes);
+    // Whether a clip of one box of device pixels, fractions and all (none:
+    // not one box), holds all of the pixels [left, right) x [top, bottom),
+    // so that it takes nothing of what they are given.
+    static bool holds(const Rect* clipBox, int left, int top, int right, int bottom)
+    {
+        return clipBox && clipBox->minX() <= left && clipBox->maxX() >= right && clipBox->minY() <= top
+            && clipBox->maxY() >= bottom;
+    }
 };
 
 } // namespace gfx

@@ -357,7 +357,7 @@ void ThinStroke::coverArc(const StrokePieces::Piece& p, double left, double top,
     }
 }
 
-bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clipped)
+bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox)
 {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -413,6 +413,7 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
     if (static_cast<std::size_t>(rows) > m_rowBlocks.size())
         m_rowBlocks.resize(static_cast<std::size_t>(rows) * 2);
 
+    clipped = clipped && !MaskBlend::holds(clipBox, left, top, right, bottom);
     const bool direct = MaskBlend::directTarget(cr, target) && (!clipped || MaskBlend::clipBoxes(cr, m_clip));
     unsigned char* pixels = nullptr;
     int pixelStride = 0;

@@ -27,7 +27,9 @@ public:
     // use. On other targets than 32-bit images, or under a clip (`clipped`)
     // that does not keep to whole pixels, the coverage goes through Cairo as
     // a mask, which respects the clip.
-    bool tryStroke(cairo_t* cr, const Path& path, Color color, bool clipped);
+    // A clip that is one box of device pixels (`clipBox`) holding every
+    // pixel the stroke may ink counts as none.
+    bool tryStroke(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox = nullptr);
     // Off, every pixel takes the general route, one at a time: the fast
     // routes are held to it byte for byte.
     void setFastPaths(bool on) { m_fastPaths = on; }
