@@ -137,22 +137,33 @@ void ProgressLadderWidget::draw(gfx::Canvas& canvas, const gfx::Rect& in, const 
     bool danger = involved && c.urgency == UrgencyLevel::critical;
     std::size_t affected = affectedRow(c.effects.affectedBarIndex, n);
 
-    for (std::size_t i = 0; i < n; ++i) {
-        double rowTop = top - static_cast<double>(i) * rowH;
-        if (!m_labels[i].empty() && r.width - 20 > 1)
-            canvas.drawText(
-                m_labels[i], gfx::Rect { r.minX() + 10, rowTop - 15, r.width - 20, 13 }, font, captionColor);
-        gfx::Rect track { r.minX() + 10, rowTop - rowH + gap, r.width - 20, barH };
-        m_path.clear();
-        m_path.appendRoundedRect(track, 2, 2);
-        canvas.setFillColor(t.mutedText.withAlpha(0.2));
-        canvas.fill(m_path);
-
-        m_path.clear();
-        m_path.appendRoundedRect({ track.x, track.y, track.width * m_values[i], track.height }, 2, 2);
-        canvas.setFillColor(danger && i == affected ? t.danger : t.primary);
-        canvas.fill(m_path);
-    }
+    // The bars move every frame and the rest seldom. Where the rows stand
+    // far enough apart that no caption reaches another row's track, captions
+    // go first, then tracks, then bars: a bar still covers its own track and
+    // meets nothing else, so the pixels are those of row after row, and a
+    // frame repeats the captions and tracks among the calls its kept picture
+    // holds instead of drawing them again after the first bar that moved.
+    const bool apart = gap >= captionOverhang;
+    for (int step = 0; step < (apart ? 3 : 1); ++step)
+        for (std::size_t i = 0; i < n; ++i) {
+            double rowTop = top - static_cast<double>(i) * rowH;
+            gfx::Rect track { r.minX() + 10, rowTop - rowH + gap, r.width - 20, barH };
+            if ((!apart || step == 0) && !m_labels[i].empty() && r.width - 20 > 1)
+                canvas.drawText(
+                    m_labels[i], gfx::Rect { r.minX() + 10, rowTop - 15, r.width - 20, 13 }, font, captionColor);
+            if (!apart || step == 1) {
+                m_path.clear();
+                m_path.appendRoundedRect(track, 2, 2);
+                canvas.setFillColor(t.mutedText.withAlpha(0.2));
+                canvas.fill(m_path);
+            }
+            if (!apart || step == 2) {
+                m_path.clear();
+                m_path.appendRoundedRect({ track.x, track.y, track.width * m_values[i], track.height }, 2, 2);
+                canvas.setFillColor(danger && i == affected ? t.danger : t.primary);
+                canvas.fill(m_path);
+            }
+        }
 }
 
 } // namespace glimmer

@@ -18,6 +18,9 @@ class ProgressLadderWidget final : public WidgetRendering {
 public:
     static constexpr int minRows = 3;
     static constexpr int maxRows = 8;
+    // How far a caption's glyphs may reach past the 13-point box it is set
+    // in, above or below, in points.
+    static constexpr double captionOverhang = 4;
     static constexpr std::array<std::string_view, 15> labelPool { "RAIL A", "RAIL B", "CORE BUS", "AUX FEED",
         "MAIN TAP", "HEAT SINK", "INVERTER", "RECTIFIER", "RELAY 7", "MANIFOLD", "PHASE 1", "PHASE 2", "BACKUP",
         "LOAD BANK", "UPS OUT" };

@@ -200,12 +200,21 @@ TEST_F(LadderTest, RowsShareThePlotWithCaptionsAboveTheirBars)
         }
         return gfx::Rect { x0, y0, x1 - x0, y1 - y0 };
     };
+    // Rows stand apart here: the tracks, then the bars.
     double gap = 0.35 * (40 - 15 - 11.2);
-    gfx::Rect track = bounds(fills[2]);
+    gfx::Rect track = bounds(fills[1]);
     EXPECT_NEAR(track.x, 20, 1e-9);
     EXPECT_NEAR(track.y, 150 - 80 + gap, 1e-9);
     EXPECT_NEAR(track.width, 280, 1e-9);
     EXPECT_NEAR(track.height, 11.2, 1e-9);
-    EXPECT_NEAR(bounds(fills[3]).width, 280, 1e-9);
+    EXPECT_NEAR(bounds(fills[4]).width, 280, 1e-9);
     EXPECT_NEAR(bounds(fills[5]).width, 70, 1e-9);
+    // No caption, its overhang counted, reaches another row's track.
+    for (std::size_t k = 1; k < texts.size(); ++k)
+        for (std::size_t j = 0; j < 3; ++j) {
+            if (j + 1 == k)
+                continue;
+            const gfx::Rect caption = texts[k].rect.inset(0, -ProgressLadderWidget::captionOverhang);
+            EXPECT_FALSE(caption.intersects(bounds(fills[j]))) << k << " " << j;
+        }
 }
