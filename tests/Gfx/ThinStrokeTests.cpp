@@ -99,6 +99,19 @@ std::vector<Shape> distanceShapes()
     };
 }
 
+// Cairo's own composite of `ink` through the A8 `mask` (width x height,
+// rows `stride` bytes apart) onto `image`, for the blend to be held to.
+void cairoMask(cairo_surface_t* image, std::vector<std::uint8_t>& mask, int width, int height, int stride, Color ink)
+{
+    cairo_surface_t* a8 = cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, width, height, stride);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgba(cr, ink.r, ink.g, ink.b, ink.a);
+    cairo_mask_surface(cr, a8, 0, 0);
+    cairo_destroy(cr);
+    cairo_surface_destroy(a8);
+    cairo_surface_flush(image);
+}
+
 } // namespace
 
 // Each shape the distance route takes lands where Cairo's exact stroker puts
@@ -358,14 +371,7 @@ TEST(MaskBlend, WholeWordsAndTailsMatchCairo)
             }
             std::vector<std::uint8_t> mask(pattern.begin(), pattern.begin() + count);
             mask.resize(static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_A8, w)), 0);
-            cairo_surface_t* a8 = cairo_image_surface_create_for_data(
-                mask.data(), CAIRO_FORMAT_A8, count, 1, cairo_format_stride_for_width(CAIRO_FORMAT_A8, w));
-            cairo_t* cr = cairo_create(images[0]);
-            cairo_set_source_rgba(cr, ink.r, ink.g, ink.b, ink.a);
-            cairo_mask_surface(cr, a8, 0, 0);
-            cairo_destroy(cr);
-            cairo_surface_destroy(a8);
-            cairo_surface_flush(images[0]);
+            cairoMask(images[0], mask, count, 1, cairo_format_stride_for_width(CAIRO_FORMAT_A8, w), ink);
             MaskBlend::over(reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(images[1])), mask.data(),
                 count, *ink.pixelKey());
             EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(images[0]), cairo_image_surface_get_data(images[1]),
@@ -406,14 +412,7 @@ TEST(MaskBlend, MatchesCairosMaskComposite)
             std::vector<std::uint8_t> mask(static_cast<std::size_t>(w) * h);
             for (int i = 0; i < w * h; ++i)
                 mask[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 3 == 1 ? 255 - i / 3 : i / 3);
-            cairo_surface_t* a8 = cairo_image_surface_create_for_data(
-                mask.data(), CAIRO_FORMAT_A8, w, h, cairo_format_stride_for_width(CAIRO_FORMAT_A8, w));
-            cairo_t* cr = cairo_create(images[0]);
-            cairo_set_source_rgba(cr, ink.r, ink.g, ink.b, ink.a);
-            cairo_mask_surface(cr, a8, 0, 0);
-            cairo_destroy(cr);
-            cairo_surface_destroy(a8);
-            cairo_surface_flush(images[0]);
+            cairoMask(images[0], mask, w, h, cairo_format_stride_for_width(CAIRO_FORMAT_A8, w), ink);
             auto* pixels = cairo_image_surface_get_data(images[1]);
             for (int y = 0; y < h; ++y)
                 MaskBlend::over(

@@ -273,14 +273,11 @@ bool BoxFill::tryFillEach(cairo_t* cr, const Path& path, Color color, bool clipp
         Piece& piece = m_pieces[i];
         if (!place(m, piece.box))
             return false;
-        piece.left = static_cast<int>(std::floor(m_cx - m_halfWidth - 1));
-        piece.top = static_cast<int>(std::floor(m_cy - m_halfHeight - 1));
-        piece.right = static_cast<int>(std::ceil(m_cx + m_halfWidth + 1)) + 1;
-        piece.bottom = static_cast<int>(std::ceil(m_cy + m_halfHeight + 1)) + 1;
+        piece.ink = inkBox();
         for (std::size_t j = 0; j < i; ++j) {
-            const Piece& other = m_pieces[j];
-            if (piece.left < other.right && other.left < piece.right && piece.top < other.bottom
-                && other.top < piece.bottom)
+            const InkBox& a = piece.ink;
+            const InkBox& b = m_pieces[j].ink;
+            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
                 return false;
         }
     }
@@ -320,15 +317,21 @@ bool BoxFill::place(const cairo_matrix_t& m, const Box& box)
     return true;
 }
 
+BoxFill::InkBox BoxFill::inkBox() const
+{
+    return { static_cast<int>(std::floor(m_cx - m_halfWidth - 1)),
+        static_cast<int>(std::floor(m_cy - m_halfHeight - 1)), static_cast<int>(std::ceil(m_cx + m_halfWidth + 1)) + 1,
+        static_cast<int>(std::ceil(m_cy + m_halfHeight + 1)) + 1 };
+}
+
 bool BoxFill::layDown(cairo_t* cr, Color color, bool clipped, const Rect* clipBox)
 {
     cairo_surface_t* target = cairo_get_target(cr);
     const int surfaceWidth = cairo_image_surface_get_width(target);
     const int surfaceHeight = cairo_image_surface_get_height(target);
-    const int left = std::max(0, static_cast<int>(std::floor(m_cx - m_halfWidth - 1)));
-    const int top = std::max(0, static_cast<int>(std::floor(m_cy - m_halfHeight - 1)));
-    const int right = std::min(surfaceWidth, static_cast<int>(std::ceil(m_cx + m_halfWidth + 1)) + 1);
-    const int bottom = std::min(surfaceHeight, static_cast<int>(std::ceil(m_cy + m_halfHeight + 1)) + 1);
+    const InkBox ink = inkBox();
+    const int left = std::max(0, ink.left), top = std::max(0, ink.top);
+    const int right = std::min(surfaceWidth, ink.right), bottom = std::min(surfaceHeight, ink.bottom);
     if (left >= right || top >= bottom)
         return true;
     m_left = left;

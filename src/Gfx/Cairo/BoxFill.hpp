@@ -61,9 +61,15 @@ public:
     static constexpr std::size_t maxPieces = 64;
 
 private:
+    // Device pixels [left, right) x [top, bottom) holding all a box may ink.
+    struct InkBox {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    // The placed box's, unclipped by the surface.
+    InkBox inkBox() const;
     struct Piece {
         Box box;
-        int left = 0, top = 0, right = 0, bottom = 0; // where it may ink, device pixels
+        InkBox ink;
     };
     // Whether `color` and the target allow this route; takes the transform
     // and the source pixel.
