@@ -63,6 +63,7 @@ public:
     // first calls instead of drawing them again.
     std::uint64_t picturesPutBack() const { return m_damage.picturesPutBack(); }
     std::uint64_t picturePartsPutBack() const { return m_damage.picturePartsPutBack(); }
+    std::uint64_t panelsPatched() const { return m_damage.panelsPatched(); }
     // How many threads may play a frame's changed panels: 1 (the default),
     // or 2 to share a busy frame between two cores at some cost in CPU time
     // and memory; tests may have them share every frame. The picture is the

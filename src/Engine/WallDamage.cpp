@@ -29,6 +29,7 @@ void WallDamage::forgetPictures()
     for (auto& r : m_panels) {
         r.kept = {};
         r.worth = 0;
+        r.saving = 0;
         r.mayKeep = false;
     }
     m_rankedAt = 0;
@@ -119,6 +120,7 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
             findChangedInk(canvas, r);
         } else {
             r.changedInk.clear();
+            r.fine = r.patchable = false;
         }
     }
 
@@ -143,18 +145,23 @@ void WallDamage::settle(gfx::Canvas& canvas, std::uint64_t wallKey, const std::v
     if (!m_changed.whole && m_topBoxesChangedAt == m_frame)
         m_changed.rects.insert(m_changed.rects.end(), m_topAreas.begin(), m_topAreas.end());
     m_dirty.resize(m_panelCount);
-    for (std::size_t i = 0; i < m_panelCount; ++i)
+    m_patches.resize(m_panelCount);
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
         m_dirty[i] = m_panels[i].area;
+        m_patches[i].clear();
+    }
     m_narrowed.assign(m_panelCount, 0);
     choosePictures(canvas);
     if (!m_repaintWhole) {
         if (shown + 1 == m_frame)
             narrowRepaint(canvas);
-        closeRepaint(topInk);
+        closeRepaint(canvas, topInk);
     }
     if (m_repaintWhole) {
         m_repaint.clear();
         m_narrowed.assign(m_panelCount, 0);
+        for (PiecePatches& p : m_patches)
+            p.clear();
     }
     // Panels the closing brought in, or all of them now, may start from
     // pictures too.
@@ -196,11 +203,92 @@ gfx::Rect WallDamage::inkPast(gfx::Canvas& canvas, const Recording& r, std::size
 void WallDamage::findChangedInk(gfx::Canvas& canvas, Recording& r)
 {
     r.changedInk.clear();
-    for (std::size_t i = r.prefix; i < r.last.size(); ++i)
-        r.changedInk.add(r.last.callInk(i));
-    for (std::size_t i = r.prefix; i < r.now.size(); ++i)
-        r.changedInk.add(r.now.callInk(i));
+    // Lists of one shape tell which calls, or which cells and copies of a
+    // call, differ; else every call past those they share may.
+    r.fine = r.last.changedInk(r.now, r.changedPieces);
+    if (r.fine) {
+        for (const gfx::Rect& q : r.changedPieces)
+            r.changedInk.add(q);
+    } else {
+        for (std::size_t i = r.prefix; i < r.last.size(); ++i)
+            r.changedInk.add(r.last.callInk(i));
+        for (std::size_t i = r.prefix; i < r.now.size(); ++i)
+            r.changedInk.add(r.now.callInk(i));
+    }
     r.changedInk.alignWith([&](const gfx::Rect& q) { return gfx::intersect(aligned(canvas, q), r.area); });
+    // What a picture of the shared calls would spare, for the ranking.
+    r.patchable = r.fine && findPatches(canvas, r, r.prefix, r.patches);
+}
+
+bool WallDamage::findPatches(gfx::Canvas& canvas, Recording& r, std::size_t from, PiecePatches& out)
+{
+    out.clear();
+    // Pieces apart from one another each take a patch of their own.
+    if (!r.fine || r.changedPieces.size() > 2 * PiecePatches::most)
+        return false;
+    auto align = [&](const gfx::Rect& q) { return aligned(canvas, q); };
+    for (const gfx::Rect& q : r.changedPieces)
+        if (!out.add(align(q)))
+            return false;
+    // Past a third of the panel, one box around the change costs no more.
+    constexpr double mostShare = 1.0 / 3;
+    return out.close(r.last, from, align) && out.area() <= mostShare * r.area.w() * r.area.h();
+}
+
+void WallDamage::startPatched(std::size_t i)
+{
+    // An unchanged panel brought in by a box over it: on a canvas showing
+    // the frame before, only its part under the box changes, where its
+    // picture goes back. No other panel meets its area.
+    const Recording& r = m_panels[i];
+    if (m_shown + 1 != m_frame || m_token == 0 || r.changedAt == m_frame || !r.mayKeep || i >= m_isolated.size()
+        || !m_isolated[i] || startsFromPicture(i))
+        return;
+    for (std::size_t k = 0; k < r.kept.size(); ++k) {
+        const Kept& kept = r.kept[k];
+        if (kept.length > 0 && kept.token == m_token && kept.wallKey == m_wallKey && kept.rect == r.area) {
+            m_usePicture[i] = static_cast<std::uint8_t>(k);
+            m_narrowed[i] = 1;
+            m_dirty[i] = gfx::Rect {};
+            m_patches[i].clear();
+            return;
+        }
+    }
+}
+
+bool WallDamage::dirtyMeets(std::size_t j, const gfx::Rect& area) const
+{
+    if (j < m_patches.size() && !m_patches[j].empty())
+        return m_patches[j].meets(area);
+    return m_dirty[j].intersects(area);
+}
+
+bool WallDamage::patchUnderBoxes(gfx::Canvas& canvas, std::size_t i, bool& grew)
+{
+    grew = false;
+    PiecePatches& patches = m_patches[i];
+    const Recording& r = m_panels[i];
+    if (!m_narrowed[i] || !startsFromPicture(i) || (patches.empty() && !m_dirty[i].isEmpty()))
+        return false;
+    // The box is restored from the background, so under it the panel's
+    // picture goes back too, and every piece of it drawn again.
+    for (std::size_t t = 0; t < m_topAreas.size(); ++t) {
+        if (!m_topInRepaint[t] || !m_topAreas[t].intersects(r.area))
+            continue;
+        const gfx::Rect part = gfx::intersect(m_topAreas[t], r.area);
+        const std::size_t before = patches.size();
+        const gfx::Rect bounds = patches.bounds();
+        if (!patches.add(part))
+            return false;
+        grew = grew || patches.size() != before || !(patches.bounds() == bounds);
+    }
+    if (!grew)
+        return true;
+    auto align = [&](const gfx::Rect& q) { return aligned(canvas, q); };
+    if (!patches.close(r.last, r.kept[m_usePicture[i]].length, align))
+        return false;
+    m_dirty[i] = patches.bounds();
+    return true;
 }
 
 void WallDamage::narrowRepaint(gfx::Canvas& canvas)
@@ -218,6 +306,13 @@ void WallDamage::narrowRepaint(gfx::Canvas& canvas)
         const std::size_t length = r.kept[m_usePicture[i]].length;
         m_dirty[i] = gfx::intersect(inkPast(canvas, r, length), r.area);
         m_narrowed[i] = 1;
+        PiecePatches& patches = m_patches[i];
+        const bool patched
+            = length == r.prefix && r.patchable ? (patches = r.patches, true) : findPatches(canvas, r, length, patches);
+        if (patched && patches.area() < m_dirty[i].w() * m_dirty[i].h())
+            m_dirty[i] = patches.bounds();
+        else
+            patches.clear();
         if (m_dirty[i].isEmpty())
             m_inRepaint[i] = 0;
     }
@@ -227,6 +322,7 @@ void WallDamage::widen(std::size_t i)
 {
     m_dirty[i] = m_panels[i].area;
     m_narrowed[i] = 0;
+    m_patches[i].clear();
 }
 
 void WallDamage::abandonParts()
@@ -236,8 +332,10 @@ void WallDamage::abandonParts()
     m_restore.clear();
     m_narrowed.assign(m_panelCount, 0);
     m_usePicture.assign(m_panelCount, noPicture);
-    for (std::size_t i = 0; i < m_panelCount; ++i)
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
         m_dirty[i] = m_panels[i].area;
+        m_patches[i].clear();
+    }
 }
 
 void WallDamage::rankPictures(gfx::Canvas& canvas)
@@ -245,7 +343,7 @@ void WallDamage::rankPictures(gfx::Canvas& canvas)
     // Putting a picture back copies all of its bytes, and a picture of a
     // panel that seldom changes or redraws most of its calls anyway spares
     // less than that costs, or nothing for the memory it holds.
-    constexpr float leastWorth = 0.2f;
+    constexpr float leastWorth = 0.1f;
     m_rankedAt = m_frame;
     m_ranking.clear();
     for (std::size_t i = 0; i < m_panelCount; ++i) {
@@ -253,8 +351,15 @@ void WallDamage::rankPictures(gfx::Canvas& canvas)
         if (m_isolated[i] && m_panels[i].worth >= leastWorth)
             m_ranking.push_back(i);
     }
-    std::stable_sort(m_ranking.begin(), m_ranking.end(),
-        [&](std::size_t a, std::size_t b) { return m_panels[a].worth > m_panels[b].worth; });
+    // What each spares for the bytes it takes: a wide grid that changes
+    // in a few cells now and then spares more than a ring that redraws
+    // most of itself every frame.
+    auto perByte = [&](std::size_t i) {
+        const std::size_t bytes = canvas.pictureSize(m_panels[i].area);
+        return bytes > 0 ? m_panels[i].saving / static_cast<double>(bytes) : 0.0;
+    };
+    std::stable_sort(
+        m_ranking.begin(), m_ranking.end(), [&](std::size_t a, std::size_t b) { return perByte(a) > perByte(b); });
     // The budget holds the worthiest; one too big for what is left does
     // not stop a smaller one further down.
     std::size_t room = canvas.pictureBudget();
@@ -333,25 +438,33 @@ void WallDamage::weighPictures(gfx::Canvas& canvas)
     for (std::size_t i = 0; i < m_panelCount; ++i) {
         Recording& r = m_panels[i];
         float spared = 0;
+        double all = 0;
         if (touches(i)) {
             const double shared = cost(r.last, 0, r.prefix, pixelArea);
-            const double all = shared + cost(r.last, r.prefix, r.last.size(), pixelArea);
+            all = shared + cost(r.last, r.prefix, r.last.size(), pixelArea);
             spared = all > 0 ? static_cast<float>(shared / all) : 0.0f;
+            // A change in a few pieces repaints only their patches.
+            const double area = r.area.w() * r.area.h();
+            if (r.patchable && r.changedAt == m_frame && area > 0)
+                spared = std::max(spared, static_cast<float>(1 - r.patches.area() / area));
         }
         r.worth += (spared - r.worth) / float(m_framesRanked);
+        r.saving += (static_cast<float>(spared * all) - r.saving) / float(m_framesRanked);
     }
 }
 
 double WallDamage::cost(const gfx::DrawList& list, std::size_t from, std::size_t to, double pixelArea)
 {
     // A call's pixels count, but so does what every call costs beyond
-    // them: a panel's fill under a few strokes is most of its drawing.
+    // them: a panel's fill under a few strokes is most of its drawing. Each
+    // cell of a grid and each copy of a glyph run costs about as much.
     constexpr double perCall = 600; // pixels' worth
     double c = 0;
     for (std::size_t k = from; k < to && k < list.size(); ++k) {
         const gfx::Rect ink = list.callInk(k);
         if (!ink.isEmpty())
-            c += ink.width * ink.height * pixelArea + perCall;
+            c += ink.width * ink.height * pixelArea
+                + perCall * static_cast<double>(std::max<std::size_t>(1, list.pieces(k)));
     }
     return c;
 }
@@ -384,6 +497,26 @@ WallDamage::Played WallDamage::playPanel(std::size_t i, gfx::Canvas& canvas)
     const std::size_t n = list.size();
     std::size_t from = 0;
     const bool part = isNarrowed(i);
+    if (part && m_patches[i].empty() && m_dirty[i].isEmpty()) {
+        m_usePicture[i] = noPicture;
+        return Played::done;
+    }
+    if (part && !m_patches[i].empty()) {
+        Kept& kept = r.kept[m_usePicture[i]];
+        m_usePicture[i] = noPicture;
+        for (const gfx::Rect& patch : m_patches[i])
+            if (!canvas.putPicturePartBack(i, r.area, patch)) {
+                kept.length = 0;
+                return Played::lostPart;
+            }
+        list.replay(canvas, 0, kept.length, true);
+        kept.usedAt = m_frame;
+        m_picturesPutBack.fetch_add(1, std::memory_order_relaxed);
+        m_picturePartsPutBack.fetch_add(1, std::memory_order_relaxed);
+        m_panelsPatched.fetch_add(1, std::memory_order_relaxed);
+        list.replayPieces(canvas, kept.length, n, m_patches[i].rects());
+        return Played::done;
+    }
     if (startsFromPicture(i)) {
         Kept& kept = r.kept[m_usePicture[i]];
         m_usePicture[i] = noPicture;
@@ -428,14 +561,14 @@ WallDamage::Played WallDamage::playPanel(std::size_t i, gfx::Canvas& canvas)
     return Played::done;
 }
 
-void WallDamage::closeRepaint(const std::vector<gfx::Rect>& topInk)
+void WallDamage::closeRepaint(gfx::Canvas& canvas, const std::vector<gfx::Rect>& topInk)
 {
     // A box whose own drawing changed since the canvas last showed a frame
     // is repainted whatever lies under it.
     m_topInRepaint.assign(m_topAreas.size(), m_topBoxesChangedAt > m_shown ? 1 : 0);
     auto meetsRepaint = [&](const gfx::Rect& area) {
         for (std::size_t j = 0; j < m_panelCount; ++j)
-            if (m_inRepaint[j] && m_dirty[j].intersects(area))
+            if (m_inRepaint[j] && dirtyMeets(j, area))
                 return true;
         for (std::size_t t = 0; t < m_topAreas.size(); ++t)
             if (m_topInRepaint[t] && m_topAreas[t].intersects(area))
@@ -456,16 +589,24 @@ void WallDamage::closeRepaint(const std::vector<gfx::Rect>& topInk)
                     m_topInRepaint[t] = 1, grew = true;
             for (std::size_t i = 0; i < m_panelCount; ++i) {
                 const gfx::Rect& area = m_panels[i].area;
-                if (!m_inRepaint[i] && !area.isEmpty() && meetsRepaint(area))
+                if (!m_inRepaint[i] && !area.isEmpty() && meetsRepaint(area)) {
                     m_inRepaint[i] = 1, grew = true;
+                    startPatched(i);
+                }
             }
         }
         // A box restored from the background takes the pixels a panel
         // repainted in part keeps outside its part: that panel is repainted
         // whole, which may bring in more.
+        // A panel repainted in patches takes one under the box instead.
         widened = false;
         for (std::size_t i = 0; i < m_panelCount; ++i)
             if (m_narrowed[i] && meetsRepaintedBox(m_panels[i].area)) {
+                bool grew = false;
+                if (patchUnderBoxes(canvas, i, grew)) {
+                    widened = widened || grew;
+                    continue;
+                }
                 widen(i);
                 m_inRepaint[i] = 1;
                 widened = true;
@@ -476,9 +617,14 @@ void WallDamage::closeRepaint(const std::vector<gfx::Rect>& topInk)
             m_repaintWhole = true;
             return;
         }
-    for (std::size_t i = 0; i < m_panelCount; ++i)
-        if (m_inRepaint[i])
+    for (std::size_t i = 0; i < m_panelCount; ++i) {
+        if (!m_inRepaint[i])
+            continue;
+        if (m_patches[i].empty())
             m_repaint.push_back(m_dirty[i]);
+        else
+            m_repaint.insert(m_repaint.end(), m_patches[i].begin(), m_patches[i].end());
+    }
     for (std::size_t t = 0; t < m_topAreas.size(); ++t)
         if (m_topInRepaint[t])
             m_repaint.push_back(m_topAreas[t]);

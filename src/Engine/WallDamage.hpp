@@ -2,6 +2,7 @@
 
 #include "Engine/CanvasHistory.hpp"
 #include "Engine/InkPatches.hpp"
+#include "Engine/PiecePatches.hpp"
 #include "Gfx/DrawList.hpp"
 
 #include <array>
@@ -38,6 +39,12 @@ struct FrameDamage {
 // already holds what the picture and those calls would leave. The screen is
 // told, of every changed panel, only where its calls past those both frames
 // share ink, as a few rects.
+//
+// Where only some cells of a grid or copies of a glyph run changed, that
+// part is a few patches around them instead: the picture goes back under
+// each patch and only the pieces in it are drawn again, every piece that
+// meets a patch lying whole inside one, so no pixel blends twice. A box of
+// the top layer repainted over such a panel becomes one more patch of it.
 class WallDamage {
 public:
     // Drops every recording and its storage: the next frame is painted
@@ -118,6 +125,8 @@ public:
     // of those put back only a part of it.
     std::uint64_t picturesPutBack() const { return m_picturesPutBack.load(std::memory_order_relaxed); }
     std::uint64_t picturePartsPutBack() const { return m_picturePartsPutBack.load(std::memory_order_relaxed); }
+    // How many of those were put back in patches, only changed pieces drawn.
+    std::uint64_t panelsPatched() const { return m_panelsPatched.load(std::memory_order_relaxed); }
     // Roughly what playing calls [from, to) of `list` costs, in device
     // pixels drawn; `pixelArea` is a device pixel's area in points.
     static double cost(const gfx::DrawList& list, std::size_t from, std::size_t to, double pixelArea);
@@ -151,11 +160,19 @@ private:
         // Where the calls past those both lists share ink, in either list:
         // all that differs from the last frame's pixels.
         InkPatches changedInk;
+        // Whether that was found piece by piece, those pieces' inks, and the
+        // patches they need from a picture of the shared calls.
+        bool fine = false;
+        std::vector<gfx::Rect> changedPieces;
+        PiecePatches patches;
+        bool patchable = false;
         std::size_t prefix = 0; // leading calls alike in this frame's list and the last
         // The share of its drawing a picture would have spared the panel,
         // on an average recent frame: high for a panel that changes often
         // after a long or wide unchanged start.
         float worth = 0;
+        // What that share came to, in `cost`'s units a frame.
+        float saving = 0;
         bool mayKeep = false; // ranked among the pictures the canvas has room for
         // One per canvas: a double-buffered screen draws into two.
         std::array<Kept, 2> kept {};
@@ -169,6 +186,19 @@ private:
     // Where calls from `from` on ink, in this frame's list or the last.
     static gfx::Rect inkPast(gfx::Canvas& canvas, const Recording& r, std::size_t from);
     static void findChangedInk(gfx::Canvas& canvas, Recording& r);
+    // The patches that repaint a changed panel from a picture of its first
+    // `from` calls, seeded with its changed pieces and `more`; false when
+    // patches will not do.
+    static bool findPatches(gfx::Canvas& canvas, Recording& r, std::size_t from, PiecePatches& out);
+    // Whether panel j's repainted part meets `area`.
+    bool dirtyMeets(std::size_t j, const gfx::Rect& area) const;
+    // Patches panel i, repainted in part, under the repainted boxes over it
+    // too; false when it must be repainted whole. `grew` tells whether the
+    // patches took more.
+    bool patchUnderBoxes(gfx::Canvas& canvas, std::size_t i, bool& grew);
+    // Starts an unchanged panel that a repainted box meets from its picture,
+    // repainted in patches under the box alone, where it can.
+    void startPatched(std::size_t i);
     void narrowRepaint(gfx::Canvas& canvas);
     void widen(std::size_t i);
     void choosePictures(gfx::Canvas& canvas);
@@ -183,7 +213,7 @@ private:
     // Panels whose area meets the repainted region join it, as their own
     // replay would otherwise blend twice over pixels not restored; so does
     // all of any top layer box it meets.
-    void closeRepaint(const std::vector<gfx::Rect>& topInk);
+    void closeRepaint(gfx::Canvas& canvas, const std::vector<gfx::Rect>& topInk);
 
     std::vector<Recording> m_panels;
     Recording m_top;
@@ -198,6 +228,7 @@ private:
     std::vector<std::uint8_t> m_inRepaint; // per panel
     std::vector<gfx::Rect> m_dirty; // per panel: what of its area is repainted
     std::vector<std::uint8_t> m_narrowed; // per panel: starts from part of its picture
+    std::vector<PiecePatches> m_patches; // per panel repainted in part: its patches, if it takes them
     std::vector<gfx::Rect> m_topAreas; // the top layer's boxes, on device pixels
     std::vector<gfx::Rect> m_topChanges; // where the top layer's changed calls ink
     std::uint64_t m_topBoxesChangedAt = 0; // frame number
@@ -212,6 +243,7 @@ private:
     std::uint64_t m_token = 0; // this frame's canvas
     std::atomic<std::uint64_t> m_picturesPutBack = 0;
     std::atomic<std::uint64_t> m_picturePartsPutBack = 0;
+    std::atomic<std::uint64_t> m_panelsPatched = 0;
     FrameDamage m_changed;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -160,6 +161,15 @@ public:
     // come out empty where `r` is under a pixel across.
     virtual Rect pixelSnapped(const Rect& r) { return r; }
 
+    // A box, from the foot of the line `drawText` at a point draws `text`
+    // on, that holds every pixel the text inks at any point under the
+    // frame's own transform; none when the canvas cannot tell.
+    virtual std::optional<Rect> textInkBox(std::string_view text, const Font& font)
+    {
+        (void)text;
+        (void)font;
+        return std::nullopt;
+    }
     // One line's width and height.
     virtual Size measureText(std::string_view text, const Font& font) = 0;
     virtual FontMetrics metrics(const Font& font) = 0;

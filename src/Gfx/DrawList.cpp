@@ -18,6 +18,9 @@ void DrawList::reset(Canvas& measurer)
     m_cellColour.clear();
     m_colours.clear();
     m_points.clear();
+    m_spaces.clear();
+    m_pieceInkAt.clear();
+    m_pieceInks.clear();
     m_measurer = &measurer;
     m_pixelKeys = measurer.blendsPixelKeys();
     // Rasterisers only ink pixels their shapes touch, but flatten curves
@@ -39,6 +42,18 @@ void DrawList::release()
     std::vector<Path::Element>().swap(m_elements);
     std::string().swap(m_text);
     std::vector<InkState>().swap(m_inkStack);
+    std::vector<Rect>().swap(m_cells);
+    std::vector<std::uint8_t>().swap(m_cellColour);
+    std::vector<Color>().swap(m_colours);
+    std::vector<Point>().swap(m_points);
+    std::vector<PieceSpace>().swap(m_spaces);
+    std::vector<Point>().swap(m_sortedA);
+    std::vector<Point>().swap(m_sortedB);
+    std::vector<Rect>().swap(m_someCells);
+    std::vector<std::uint8_t>().swap(m_someColours);
+    std::vector<Point>().swap(m_somePoints);
+    std::vector<std::uint32_t>().swap(m_pieceInkAt);
+    std::vector<Rect>().swap(m_pieceInks);
     m_inkBounds = Rect {};
 }
 
@@ -234,6 +249,20 @@ void DrawList::addInk(const Rect& user)
         m_callInk.back() = r;
 }
 
+Rect DrawList::inkIn(const InkState& state, const Rect& user) const
+{
+    if (!(user.w() >= 0) || !(user.h() >= 0))
+        return {};
+    Rect r = transformed(state.transform, user).inset(-m_inkRoom, -m_inkRoom);
+    return state.clipped ? intersect(r, state.clip) : r;
+}
+
+void DrawList::addSpace(Cmd& c, const Rect& one)
+{
+    c.space = static_cast<std::uint32_t>(m_spaces.size());
+    m_spaces.push_back({ m_ink, one });
+}
+
 Rect DrawList::inkBounds(std::size_t from, std::size_t to) const
 {
     Rect ink;
@@ -364,6 +393,7 @@ void DrawList::fillCells(
     std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf, std::span<const Color> colours)
 {
     Cmd& c = push(Op::cells);
+    addSpace(c, {});
     c.first = static_cast<std::uint32_t>(m_cells.size());
     c.count = static_cast<std::uint32_t>(cells.size());
     c.v[0] = radius;
@@ -439,10 +469,16 @@ void DrawList::drawTextAtPoints(std::string_view text, std::span<const Point> at
     c.v[0] = static_cast<double>(m_points.size());
     c.v[1] = static_cast<double>(at.size());
     m_points.insert(m_points.end(), at.begin(), at.end());
-    // Each copy reaches as far as drawText's one does.
+    // Each copy reaches as far as drawText's one does, unless the canvas
+    // knows where this text inks at the scale it is drawn.
+    Rect one = textInk(text, { 0, 0 }, font);
+    const AffineTransform& t = m_ink.transform;
+    if (m_measurer && !text.empty() && t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1)
+        if (std::optional<Rect> box = m_measurer->textInkBox(text, font))
+            one = *box;
+    addSpace(c, one);
     if (text.empty() || at.empty())
         return;
-    Rect one = textInk(text, { 0, 0 }, font);
     Rect ink;
     for (Point p : at)
         ink = unite(ink, { p.x + one.x, p.y + one.y, one.width, one.height });
@@ -570,14 +606,21 @@ bool DrawList::changedInk(const DrawList& other, std::vector<Rect>& out) const
         case Op::stroke:
             inkChanged = !same || !now.stroke || !now.place;
             break;
-        case Op::cells:
+        case Op::cells: {
             // Its colours are its own; it leaves the fill colour at one of them.
-            inkChanged = !same || !now.place;
-            now.fill = same;
+            const Color* left = leftFill(m_cmds[i]);
+            const Color* otherLeft = other.leftFill(other.m_cmds[i]);
+            inkChanged = !now.place || (!same && !changedPieces(other, i, out));
+            now.fill = same
+                || (left && otherLeft ? sameColour(*left, *otherLeft, byPixelKeys(other))
+                                      : !left && !otherLeft && now.fill);
+            break;
+        }
+        case Op::textAtPoints:
+            inkChanged = !now.place || (!same && !changedPieces(other, i, out));
             break;
         case Op::textAt:
         case Op::textIn:
-        case Op::textAtPoints:
             inkChanged = !same || !now.place;
             break;
         }
@@ -585,6 +628,136 @@ bool DrawList::changedInk(const DrawList& other, std::vector<Rect>& out) const
             out.push_back(callInk(i));
             out.push_back(other.callInk(i));
         }
+    }
+    return true;
+}
+
+std::size_t DrawList::pieces(std::size_t i) const
+{
+    if (i >= m_cmds.size() || !isInk(m_cmds[i].op) || m_callInk[i].isEmpty())
+        return 0;
+    const Cmd& c = m_cmds[i];
+    if (c.op == Op::cells)
+        return c.count;
+    if (c.op == Op::textAtPoints)
+        return c.count == 0 ? 0 : static_cast<std::size_t>(c.v[1]);
+    return 1;
+}
+
+Rect DrawList::pieceInk(std::size_t i, std::size_t k) const
+{
+    if (k >= pieces(i))
+        return {};
+    const Cmd& c = m_cmds[i];
+    if (c.op == Op::cells) {
+        if (m_cellColour[c.first + k] >= static_cast<std::size_t>(c.v[2]))
+            return {};
+        return inkIn(m_spaces[c.space].state, m_cells[c.first + k].standardized());
+    }
+    if (c.op == Op::textAtPoints) {
+        const PieceSpace& s = m_spaces[c.space];
+        const Point p = m_points[static_cast<std::size_t>(c.v[0]) + k];
+        return inkIn(s.state, { p.x + s.one.x, p.y + s.one.y, s.one.width, s.one.height });
+    }
+    return m_callInk[i];
+}
+
+std::span<const Rect> DrawList::pieceInks(std::size_t i) const
+{
+    const std::size_t n = pieces(i);
+    if (n == 0)
+        return {};
+    const Cmd& c = m_cmds[i];
+    if (c.op != Op::cells && c.op != Op::textAtPoints)
+        return { &m_callInk[i], 1 };
+    constexpr std::uint32_t none = ~std::uint32_t { 0 };
+    if (m_pieceInkAt.size() < m_spaces.size())
+        m_pieceInkAt.resize(m_spaces.size(), none);
+    if (m_pieceInkAt[c.space] == none) {
+        m_pieceInkAt[c.space] = static_cast<std::uint32_t>(m_pieceInks.size());
+        for (std::size_t k = 0; k < n; ++k)
+            m_pieceInks.push_back(pieceInk(i, k));
+    }
+    return { m_pieceInks.data() + m_pieceInkAt[c.space], n };
+}
+
+const Color* DrawList::leftFill(const Cmd& c) const
+{
+    const auto colourCount = static_cast<std::size_t>(c.v[2]);
+    std::size_t last = colourCount;
+    for (std::size_t i = c.first; i < c.first + c.count && i < m_cellColour.size(); ++i) {
+        std::size_t k = m_cellColour[i];
+        if (k < colourCount && k < Canvas::noColour && (last == colourCount || k > last))
+            last = k;
+    }
+    const std::size_t at = static_cast<std::size_t>(c.v[1]) + last;
+    return last < colourCount && at < m_colours.size() ? &m_colours[at] : nullptr;
+}
+
+bool DrawList::changedPieces(const DrawList& other, std::size_t i, std::vector<Rect>& out) const
+{
+    const Cmd& a = m_cmds[i];
+    const Cmd& b = other.m_cmds[i];
+    const bool byKey = byPixelKeys(other);
+    if (a.op != b.op || !(a.font == b.font) || !sameColour(a.color, b.color, byKey))
+        return false;
+    const PieceSpace& sa = m_spaces[a.space];
+    const PieceSpace& sb = other.m_spaces[b.space];
+    if (!(sa.state.transform == sb.state.transform) || sa.state.clipped != sb.state.clipped
+        || (sa.state.clipped && !(sa.state.clip == sb.state.clip)) || !(sa.one == sb.one))
+        return false;
+    if (a.op == Op::cells) {
+        // The same cells in the same colours: only those whose pick differs.
+        if (a.count != b.count || a.v[0] != b.v[0] || a.v[2] != b.v[2])
+            return false;
+        const auto colours = static_cast<std::size_t>(a.v[2]);
+        for (std::size_t k = 0; k < colours; ++k)
+            if (!sameColour(m_colours[static_cast<std::size_t>(a.v[1]) + k],
+                    other.m_colours[static_cast<std::size_t>(b.v[1]) + k], byKey))
+                return false;
+        if (!std::equal(
+                m_cells.begin() + a.first, m_cells.begin() + a.first + a.count, other.m_cells.begin() + b.first))
+            return false;
+        for (std::size_t k = 0; k < a.count; ++k) {
+            const std::uint8_t pa = m_cellColour[a.first + k], pb = other.m_cellColour[b.first + k];
+            const bool inkA = pa < colours, inkB = pb < colours;
+            if (inkA != inkB || (inkA && pa != pb))
+                out.push_back(inkA ? pieceInk(i, k) : other.pieceInk(i, k));
+        }
+        return true;
+    }
+    if (a.op != Op::textAtPoints
+        || std::string_view(m_text).substr(a.first, a.count) != std::string_view(other.m_text).substr(b.first, b.count))
+        return false;
+    // The copies both runs draw leave the same pixels; the others, in
+    // either run, differ. Copies never overlap, so order does not matter:
+    // runs laid row by row, top down, are merged as they stand, others in
+    // that order first.
+    auto before = [](Point p, Point q) { return p.y > q.y || (p.y == q.y && p.x < q.x); };
+    auto inOrder = [&](const std::vector<Point>& from, const Cmd& c, std::vector<Point>& scratch) {
+        const auto first = static_cast<std::size_t>(c.v[0]), n = static_cast<std::size_t>(c.v[1]);
+        std::span<const Point> run(from.data() + first, n);
+        for (std::size_t k = 1; k < n; ++k)
+            if (!before(run[k - 1], run[k])) {
+                scratch.assign(run.begin(), run.end());
+                std::sort(scratch.begin(), scratch.end(), before);
+                return std::span<const Point>(scratch);
+            }
+        return run;
+    };
+    const std::span<const Point> pa = inOrder(m_points, a, m_sortedA);
+    const std::span<const Point> pb = inOrder(other.m_points, b, m_sortedB);
+    auto inkAt = [&](const PieceSpace& s, Point p) {
+        return inkIn(s.state, { p.x + s.one.x, p.y + s.one.y, s.one.width, s.one.height });
+    };
+    std::size_t x = 0, y = 0;
+    while (x < pa.size() || y < pb.size()) {
+        if (y == pb.size() || (x < pa.size() && before(pa[x], pb[y])))
+            out.push_back(inkAt(sa, pa[x++]));
+        else if (x == pa.size() || before(pb[y], pa[x]))
+            out.push_back(inkAt(sb, pb[y++]));
+        else
+            ++x, ++y;
     }
     return true;
 }
@@ -620,6 +793,55 @@ bool DrawList::inks(std::size_t from, std::size_t to) const
         if (isInk(m_cmds[i].op))
             return true;
     return false;
+}
+
+void DrawList::replayPieces(Canvas& target, std::size_t from, std::size_t to, std::span<const Rect> patches) const
+{
+    // By their own inks: a piece whose ink meets no patch leaves no pixel
+    // in one, and one that does lies in one, aligned to pixels.
+    Rect bounds;
+    for (const Rect& p : patches)
+        bounds = unite(bounds, p);
+    auto meets = [&](const Rect& ink) {
+        return bounds.intersects(ink)
+            && std::any_of(patches.begin(), patches.end(), [&](const Rect& p) { return p.intersects(ink); });
+    };
+    to = std::min(to, m_cmds.size());
+    for (std::size_t i = from; i < to; ++i) {
+        const Cmd& c = m_cmds[i];
+        if (!isInk(c.op) || (c.op != Op::cells && c.op != Op::textAtPoints)) {
+            if (!isInk(c.op) || meets(m_callInk[i]))
+                replay(target, i, i + 1, false);
+            continue;
+        }
+        if (!meets(m_callInk[i])) {
+            replay(target, i, i + 1, true);
+            continue;
+        }
+        const std::span<const Rect> inks = pieceInks(i);
+        const std::size_t n = inks.size();
+        if (c.op == Op::cells) {
+            m_someCells.clear();
+            m_someColours.clear();
+            for (std::size_t k = 0; k < n; ++k)
+                if (meets(inks[k])) {
+                    m_someCells.push_back(m_cells[c.first + k]);
+                    m_someColours.push_back(m_cellColour[c.first + k]);
+                }
+            if (!m_someCells.empty())
+                target.fillCells(m_someCells, c.v[0], m_someColours,
+                    std::span(m_colours).subspan(static_cast<std::size_t>(c.v[1]), static_cast<std::size_t>(c.v[2])));
+            // The fill colour the whole call would have left.
+            leaveCellsFill(target, c);
+            continue;
+        }
+        m_somePoints.clear();
+        for (std::size_t k = 0; k < n; ++k)
+            if (meets(inks[k]))
+                m_somePoints.push_back(m_points[static_cast<std::size_t>(c.v[0]) + k]);
+        if (!m_somePoints.empty())
+            target.drawTextAtPoints(std::string_view(m_text).substr(c.first, c.count), m_somePoints, c.font, c.color);
+    }
 }
 
 void DrawList::leaveCellsFill(Canvas& target, const Cmd& c) const

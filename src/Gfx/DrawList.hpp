@@ -38,6 +38,21 @@ public:
     // False, with `out` empty, when the lists are not call for call of one
     // shape, and the difference is not worked out.
     bool changedInk(const DrawList& other, std::vector<Rect>& out) const;
+    // A cells call's cells and a glyph run's copies are its pieces, each
+    // inking on its own; any other call that inks is one piece, and a call
+    // that inks nothing has none.
+    std::size_t pieces(std::size_t i) const;
+    // Where piece `k` of call `i` may ink; empty for one that inks nothing.
+    Rect pieceInk(std::size_t i, std::size_t k) const;
+    // The same for every piece of call `i`, worked out once a list; good
+    // until the next call to this.
+    std::span<const Rect> pieceInks(std::size_t i) const;
+    // Plays calls [from, to) onto `target`, every call that sets state but
+    // of the pieces only those whose ink, on `target`'s pixels, meets one
+    // of `patches`: what a canvas needs that holds the right pixels outside
+    // the patches and, inside them, those the calls before `from` leave,
+    // when every piece that meets a patch lies inside one.
+    void replayPieces(Canvas& target, std::size_t from, std::size_t to, std::span<const Rect> patches) const;
     // True when both lists hold the same calls with the same arguments, so
     // their pixels are the same: every call is in their common prefix.
     bool sameAs(const DrawList& other) const;
@@ -107,6 +122,7 @@ private:
         Op op;
         std::uint8_t cap = 0, join = 0, align = 0;
         std::uint32_t first = 0, count = 0;
+        std::uint32_t space = 0; // a call with pieces: its PieceSpace
         double v[6] {};
         double lineWidth = 0;
         Font font;
@@ -119,7 +135,21 @@ private:
         Rect clip;
         bool clipped = false;
     };
+    // Where the pieces of a cells call or a glyph run ink: the transform and
+    // clip they were recorded under and, for a run, one copy's box at the
+    // origin.
+    struct PieceSpace {
+        InkState state;
+        Rect one;
+    };
     void addInk(const Rect& user);
+    void addSpace(Cmd& c, const Rect& one);
+    Rect inkIn(const InkState& state, const Rect& user) const;
+    // The pieces of call `i`, changed against `other`'s, added to `out`;
+    // false when the calls differ in more than their pieces.
+    bool changedPieces(const DrawList& other, std::size_t i, std::vector<Rect>& out) const;
+    // The colour a cells call leaves as the fill colour, if any.
+    const Color* leftFill(const Cmd& c) const;
     void clipInk(const Rect& user);
     static Rect pathBounds(const Path& p);
     bool sameCall(const DrawList& other, std::size_t i) const;
@@ -148,6 +178,16 @@ private:
     std::vector<std::uint8_t> m_cellColour;
     std::vector<Color> m_colours;
     std::vector<Point> m_points;
+    std::vector<PieceSpace> m_spaces;
+    // A changed glyph run's points in order, each list's, and the pieces a
+    // patched replay draws.
+    mutable std::vector<Point> m_sortedA, m_sortedB;
+    mutable std::vector<Rect> m_someCells;
+    mutable std::vector<std::uint8_t> m_someColours;
+    mutable std::vector<Point> m_somePoints;
+    // Piece inks by PieceSpace, where worked out: offsets into the inks.
+    mutable std::vector<std::uint32_t> m_pieceInkAt;
+    mutable std::vector<Rect> m_pieceInks;
     Canvas* m_measurer = nullptr;
     bool m_pixelKeys = false; // the measurer blends colours as their pixel keys
     InkState m_ink;

@@ -3,6 +3,7 @@
 #include "Engine/SettingsStore.hpp"
 #include "Engine/WallDamage.hpp"
 #include "Gfx/Cairo/ImageCanvas.hpp"
+#include "Gfx/RectOps.hpp"
 #include "Support/NullCanvas.hpp"
 #include "Widgets/WallPainter.hpp"
 
@@ -211,6 +212,35 @@ TEST(DamageTrackingFrames, AFlashingOverlayRepaintsItsBoxAlone)
     }
     EXPECT_EQ(whole, 0);
     EXPECT_GT(boxOnly, 10);
+}
+
+// A few bits flip in a wide grid: the grid is repainted, and reported, only
+// around the cells that changed, over its picture put back there, and the
+// wall stays byte for byte what a whole repaint draws.
+TEST(DamageTrackingFrames, FlippedBitsRepaintOnlyTheirCells)
+{
+    Wall whole(4, 92, 960, 540, 1, false, ThemeKind::lcars, false);
+    Wall damaged(4, 92, 960, 540, 1, false, ThemeKind::lcars, true);
+    damaged.engine.setDrawThreads(1, true);
+    const auto& slots = damaged.engine.slots();
+    const auto bits
+        = std::find_if(slots.begin(), slots.end(), [](const auto& s) { return s.kind == WidgetKind::bitStream; });
+    ASSERT_NE(bits, slots.end()) << "the wall has no bit stream";
+    int small = 0;
+    for (int i = 0; i < 240; ++i) {
+        whole.frame();
+        damaged.frame();
+        ASSERT_EQ(std::memcmp(whole.bytes(), damaged.bytes(), whole.size()), 0) << "frame " << i;
+        const FrameDamage& damage = damaged.engine.frameDamage();
+        double inGrid = 0;
+        for (const gfx::Rect& r : damage.rects) {
+            const gfx::Rect in = gfx::intersect(r, bits->frame);
+            inGrid += in.isEmpty() ? 0 : in.width * in.height;
+        }
+        small += !damage.whole && inGrid > 0 && inGrid < 0.1 * bits->frame.width * bits->frame.height;
+    }
+    EXPECT_GT(damaged.engine.panelsPatched(), 20u);
+    EXPECT_GT(small, 20);
 }
 
 TEST(DamageTrackingFrames, AWallThatDrawsTheSameTwiceReportsNothingChanged)

@@ -387,9 +387,8 @@ TEST(DrawList, TextInkFollowsTheMeasuredWidth)
     DrawList list;
     list.reset(measurer.canvas);
     Font font = Font::system(20);
-    const Point at[] { { 0, 0 }, { 100, 0 } };
     list.drawText("iiii", Point { 0, 50 }, font, Color::white());
-    list.drawTextAtPoints("iiii", at, font, Color::white());
+    list.drawText("iiii", Point { 100, 0 }, font, Color::white());
     double width = measurer.canvas.measureText("iiii", font).width;
     ASSERT_GT(width, 0);
     ASSERT_LT(width, 4 * 20);
@@ -467,6 +466,10 @@ TEST(DrawList, ChangedInkIsWhereCallsOrTheirStatesDiffer)
     using Draw = std::function<void(DrawList&, bool, std::vector<std::size_t>&)>;
     const Rect a { 10, 10, 20, 20 }, b { 50, 50, 20, 10 };
     auto changing = [](DrawList& l, std::vector<std::size_t>& changed) { changed.push_back(l.size()); };
+    // Piece k of call i changed alone: in this list, or the other's only.
+    auto piece = [](std::size_t i, std::size_t k, bool otherOnly = false) {
+        return (k + 1) << 32 | (otherOnly ? 1ull << 31 : 0) | i;
+    };
     struct Case {
         const char* name;
         Draw draw;
@@ -518,15 +521,44 @@ TEST(DrawList, ChangedInkIsWhereCallsOrTheirStatesDiffer)
                 l.stroke(p);
                 l.fillRect(b);
             } },
-        { "cells leave a fill colour of their own",
+        { "a cell of another colour, which leaves another fill colour",
             [&](DrawList& l, bool alt, std::vector<std::size_t>& changed) {
-                const Rect cells[] { { 0, 0, 2, 2 }, { 3, 0, 2, 2 } };
-                const std::uint8_t colourOf[] { 0, alt ? std::uint8_t { 1 } : std::uint8_t { 0 } };
+                const Rect cells[] { { 0, 0, 2, 2 }, { 3, 0, 2, 2 }, { 6, 0, 2, 2 } };
+                const std::uint8_t colourOf[] { 0, alt ? std::uint8_t { 1 } : std::uint8_t { 0 }, 0 };
                 const Color colours[] { Color::white(), Color::black() };
-                changing(l, changed);
+                changed.push_back(piece(l.size(), 1));
                 l.fillCells(cells, 0, colourOf, colours);
                 changing(l, changed);
                 l.fillRect(b);
+            } },
+        { "a cell left out, then one alike",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>& changed) {
+                const Rect cells[] { { 0, 0, 2, 2 }, { 3, 0, 2, 2 }, { 6, 0, 2, 2 } };
+                const std::uint8_t colourOf[] { 1, 0, alt ? Canvas::noColour : std::uint8_t { 1 } };
+                const Color colours[] { Color::white(), Color::black() };
+                changed.push_back(piece(l.size(), 2));
+                l.fillCells(cells, 0, colourOf, colours);
+                l.fillRect(b);
+            } },
+        { "a glyph run's copies moved from one run to another",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>& changed) {
+                // Laid row by row in one, in no order in the other.
+                const Point ones[] { { 1, 30 }, { 11, 30 }, { 21, 30 }, { 1, 20 }, { 11, 20 } };
+                const Point onesAlt[] { { 11, 20 }, { 21, 30 }, { 1, 20 }, { 1, 30 } };
+                const Point zeros[] { { 31, 30 }, { 21, 20 } };
+                const Point zerosAlt[] { { 31, 30 }, { 21, 20 }, { 11, 30 } };
+                changed.push_back(piece(l.size(), 1));
+                l.drawTextAtPoints("1", alt ? std::span<const Point>(onesAlt) : ones, Font::system(8), Color::white());
+                changed.push_back(piece(l.size(), 2, true));
+                l.drawTextAtPoints(
+                    "0", alt ? std::span<const Point>(zerosAlt) : zeros, Font::system(8), Color::white());
+                l.fillRect(b);
+            } },
+        { "a glyph run in another colour",
+            [&](DrawList& l, bool alt, std::vector<std::size_t>& changed) {
+                const Point ones[] { { 1, 30 }, { 11, 30 } };
+                changing(l, changed);
+                l.drawTextAtPoints("1", ones, Font::system(8), alt ? Color::white() : Color::black());
             } },
         { "one call more",
             [&](DrawList& l, bool alt, std::vector<std::size_t>&) {
@@ -555,8 +587,13 @@ TEST(DrawList, ChangedInkIsWhereCallsOrTheirStatesDiffer)
         EXPECT_EQ(now.changedInk(last, ink), c.compared) << c.name;
         std::vector<Rect> expected;
         for (std::size_t i : changed) {
-            expected.push_back(now.callInk(i));
-            expected.push_back(last.callInk(i));
+            const std::size_t k = i >> 32, call = i & 0x7fffffff;
+            if (k == 0) {
+                expected.push_back(now.callInk(call));
+                expected.push_back(last.callInk(call));
+            } else {
+                expected.push_back(i & (1ull << 31) ? last.pieceInk(call, k - 1) : now.pieceInk(call, k - 1));
+            }
         }
         EXPECT_EQ(ink, c.compared ? expected : std::vector<Rect> {}) << c.name;
         EXPECT_TRUE(now.changedInk(now, ink)) << c.name;

@@ -554,6 +554,11 @@ void CairoCanvas::drawTextAtPoints(std::string_view text, std::span<const Point>
     m_text.drawAtPoints(m_cr, text, at, font, color);
 }
 
+std::optional<Rect> CairoCanvas::textInkBox(std::string_view text, const Font& font)
+{
+    return m_textInk.box(m_text, text, font, m_scale);
+}
+
 Size CairoCanvas::measureText(std::string_view text, const Font& font) { return m_text.measure(text, font); }
 
 FontMetrics CairoCanvas::metrics(const Font& font) { return m_text.metrics(font); }

@@ -4,6 +4,7 @@
 #include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Cairo/CellFill.hpp"
 #include "Gfx/Cairo/PixelPictures.hpp"
+#include "Gfx/Cairo/TextInk.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
 
@@ -57,6 +58,7 @@ public:
         TextAlign align = TextAlign::left) override;
     bool beginCachedLayer(std::uint64_t key, const Rect& rect) override;
     void endCachedLayer() override;
+    std::optional<Rect> textInkBox(std::string_view text, const Font& font) override;
     Size measureText(std::string_view text, const Font& font) override;
     FontMetrics metrics(const Font& font) override;
     bool keepPicture(std::size_t slot, const Rect& r) override;
@@ -143,6 +145,7 @@ private:
     ThinStroke m_thinStroke;
     BoxFill m_boxFill;
     CellFill m_cellFill;
+    TextInk m_textInk;
     std::shared_ptr<SharedPictures> m_pictures;
     std::unique_ptr<Side> m_side;
 };
