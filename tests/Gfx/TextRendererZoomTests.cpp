@@ -26,6 +26,7 @@ struct Zoom {
     double stretchY = 1; // the vertical scale over the horizontal one
     double mirror = 1; // -1 flips x
     double deviceOffset = 0; // pixels, on the target surface
+    bool inGroup = false; // drawn into a group clipped off the image's corner
 };
 
 cairo_matrix_t transformOf(const Zoom& z)
@@ -56,6 +57,11 @@ std::vector<unsigned char> render(TextRenderer& text, const Zoom& z)
     CairoPtr cr(cairo_create(surface.get()));
     cairo_set_source_rgb(cr.get(), 0.05, 0.1, 0.05);
     cairo_paint(cr.get());
+    if (z.inGroup) {
+        cairo_rectangle(cr.get(), 7, 5, imageWidth - 20, imageHeight - 10);
+        cairo_clip(cr.get());
+        cairo_push_group(cr.get());
+    }
     cairo_matrix_t m = transformOf(z);
     cairo_set_matrix(cr.get(), &m);
     double y = 58;
@@ -64,6 +70,10 @@ std::vector<unsigned char> render(TextRenderer& text, const Zoom& z)
         text.drawIn(
             cr.get(), "Q3 4k7", Rect { 20, y - 40, 30, 14 }, font, Color::rgb(1, 0.6, 0.1, 0.8), TextAlign::center);
         y -= 5.5;
+    }
+    if (z.inGroup) {
+        cairo_pop_group_to_source(cr.get());
+        cairo_paint(cr.get());
     }
     cairo_surface_flush(surface.get());
     const unsigned char* data = cairo_image_surface_get_data(surface.get());
@@ -120,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Transforms, TextRendererZoom,
         // across the axes, the larger ones' do not.
         ZoomCase { "stretchedWithinASixtyFourth", { .zoom = 1.5, .stretchY = 1.0005 }, true },
         ZoomCase { "deviceOffset", { .zoom = 1.5, .deviceOffset = 3 }, false },
-        ZoomCase { "subPixelDeviceOffset", { .zoom = 1.5, .deviceOffset = 0.5 }, false }),
+        ZoomCase { "subPixelDeviceOffset", { .zoom = 1.5, .deviceOffset = 0.5 }, false },
+        ZoomCase { "inGroup", { .zoom = 1.5, .shiftX = 0.3, .inGroup = true }, false }),
     [](const testing::TestParamInfo<ZoomCase>& p) { return std::string(p.param.name); });
 
 // A story's zoom eases through hundreds of values; each one, at any

@@ -40,7 +40,8 @@ bool PixelSizeFonts::show(cairo_t* cr, cairo_glyph_t* glyphs, int count, std::ui
 {
     if (!m_usable || count <= 0)
         return false;
-    cairo_surface_t* target = cairo_get_target(cr);
+    // Inside a group the glyphs go to the group's surface.
+    cairo_surface_t* target = cairo_get_group_target(cr);
     double offsetX, offsetY, scaleX, scaleY;
     cairo_surface_get_device_offset(target, &offsetX, &offsetY);
     cairo_surface_get_device_scale(target, &scaleX, &scaleY);
