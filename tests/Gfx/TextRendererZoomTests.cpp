@@ -27,6 +27,7 @@ struct Zoom {
     double mirror = 1; // -1 flips x
     double deviceOffset = 0; // pixels, on the target surface
     bool inGroup = false; // drawn into a group clipped off the image's corner
+    bool recorded = false; // drawn into a recording, replayed larger
 };
 
 cairo_matrix_t transformOf(const Zoom& z)
@@ -54,7 +55,9 @@ std::vector<unsigned char> render(TextRenderer& text, const Zoom& z)
 {
     CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, imageWidth, imageHeight));
     cairo_surface_set_device_offset(surface.get(), z.deviceOffset, z.deviceOffset);
-    CairoPtr cr(cairo_create(surface.get()));
+    CairoSurfacePtr recording(
+        z.recorded ? cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr) : nullptr);
+    CairoPtr cr(cairo_create(z.recorded ? recording.get() : surface.get()));
     cairo_set_source_rgb(cr.get(), 0.05, 0.1, 0.05);
     cairo_paint(cr.get());
     if (z.inGroup) {
@@ -74,6 +77,12 @@ std::vector<unsigned char> render(TextRenderer& text, const Zoom& z)
     if (z.inGroup) {
         cairo_pop_group_to_source(cr.get());
         cairo_paint(cr.get());
+    }
+    if (z.recorded) {
+        CairoPtr replay(cairo_create(surface.get()));
+        cairo_scale(replay.get(), 1.25, 1.25);
+        cairo_set_source_surface(replay.get(), recording.get(), 0, 0);
+        cairo_paint(replay.get());
     }
     cairo_surface_flush(surface.get());
     const unsigned char* data = cairo_image_surface_get_data(surface.get());
@@ -131,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Transforms, TextRendererZoom,
         ZoomCase { "stretchedWithinASixtyFourth", { .zoom = 1.5, .stretchY = 1.0005 }, true },
         ZoomCase { "deviceOffset", { .zoom = 1.5, .deviceOffset = 3 }, false },
         ZoomCase { "subPixelDeviceOffset", { .zoom = 1.5, .deviceOffset = 0.5 }, false },
-        ZoomCase { "inGroup", { .zoom = 1.5, .shiftX = 0.3, .inGroup = true }, false }),
+        ZoomCase { "inGroup", { .zoom = 1.5, .shiftX = 0.3, .inGroup = true }, false },
+        ZoomCase { "recorded", { .zoom = 1.5, .recorded = true }, false }),
     [](const testing::TestParamInfo<ZoomCase>& p) { return std::string(p.param.name); });
 
 // A story's zoom eases through hundreds of values; each one, at any

@@ -42,6 +42,10 @@ bool PixelSizeFonts::show(cairo_t* cr, cairo_glyph_t* glyphs, int count, std::ui
         return false;
     // Inside a group the glyphs go to the group's surface.
     cairo_surface_t* target = cairo_get_group_target(cr);
+    // Only the image compositor is known to put glyphs on whole pixels; a
+    // recording would keep this font and replay it under other transforms.
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
     double offsetX, offsetY, scaleX, scaleY;
     cairo_surface_get_device_offset(target, &offsetX, &offsetY);
     cairo_surface_get_device_scale(target, &scaleX, &scaleY);
