@@ -40,6 +40,11 @@ bool PixelSizeFonts::show(cairo_t* cr, cairo_glyph_t* glyphs, int count, std::ui
 {
     if (!m_usable || count <= 0)
         return false;
+    // Most text is not zoomed at all: that is told first.
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    if (ctm.xy != 0 || ctm.yx != 0 || (ctm.xx == 1 && ctm.yy == 1))
+        return false;
     // Inside a group the glyphs go to the group's surface.
     cairo_surface_t* target = cairo_get_group_target(cr);
     // Only the image compositor is known to put glyphs on whole pixels; a
@@ -50,10 +55,6 @@ bool PixelSizeFonts::show(cairo_t* cr, cairo_glyph_t* glyphs, int count, std::ui
     cairo_surface_get_device_offset(target, &offsetX, &offsetY);
     cairo_surface_get_device_scale(target, &scaleX, &scaleY);
     if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
-        return false;
-    cairo_matrix_t ctm;
-    cairo_get_matrix(cr, &ctm);
-    if (ctm.xy != 0 || ctm.yx != 0 || (ctm.xx == 1 && ctm.yy == 1))
         return false;
 
     // The glyph size Cairo's FreeType backend derives from the font matrix
