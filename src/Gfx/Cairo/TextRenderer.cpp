@@ -1,5 +1,7 @@
 #include "Gfx/Cairo/TextRenderer.hpp"
 
+#include "Gfx/Cairo/PixelSizeFonts.hpp"
+
 #include <array>
 #include <cairo.h>
 #include <cmath>
@@ -94,6 +96,7 @@ struct TextRenderer::FontEntry {
     PangoFontDescriptionPtr desc;
     PangoAttrListPtr attrs;
     GObjectPtr<PangoFont> font; // the font Pango itself picks for ASCII
+    std::unique_ptr<PixelSizeFonts> zoomed; // `font` under a zoom
     std::array<Glyph, 128> ascii {};
     std::uint64_t lastUsed = 0; // frame
     int height = 0; // Pango units
@@ -183,6 +186,8 @@ TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
             g.ok = true;
         }
     }
+    if (e->font)
+        e->zoomed = std::make_unique<PixelSizeFonts>(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(e->font.get())));
     auto [pos, inserted] = m_fonts.emplace(key, std::move(e));
     return *pos->second;
 }
@@ -221,7 +226,7 @@ void TextRenderer::showFast(
         }
         xpos += g.width;
     }
-    if (n == 0)
+    if (n == 0 || (f.zoomed && f.zoomed->show(cr, glyphs, n, m_frame)))
         return;
     cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.font.get())));
     cairo_show_glyphs(cr, glyphs, n);
@@ -413,6 +418,14 @@ Size TextRenderer::measure(std::string_view text, const Font& font)
     return { static_cast<double>(l.width) / PANGO_SCALE, static_cast<double>(l.height) / PANGO_SCALE };
 }
 
+std::size_t TextRenderer::cachedZoomFontCount() const
+{
+    std::size_t n = 0;
+    for (const auto& [key, f] : m_fonts)
+        n += f->zoomed ? f->zoomed->fontCount() : 0;
+    return n;
+}
+
 FontMetrics TextRenderer::metrics(const Font& font)
 {
     FontEntry& f = entry(font);
@@ -435,6 +448,10 @@ void TextRenderer::endFrame()
     // The wall's sizes change with every layout and every fitted label, so
     // fonts of sizes gone from the screen go too. A font's layouts are used
     // no later than the font, so none of them is left holding it.
+    for (auto& [key, f] : m_fonts) {
+        if (f->zoomed)
+            f->zoomed->dropIdle(m_frame, layoutIdleFrames);
+    }
     m_fontsDropped
         += std::erase_if(m_fonts, [this](const auto& f) { return m_frame - f.second->lastUsed > fontIdleFrames; });
     // Pango keeps its own fonts for the last few hundred sizes asked for,

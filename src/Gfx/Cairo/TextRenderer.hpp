@@ -49,6 +49,8 @@ public:
     void setFastPathEnabled(bool on) { m_fastPath = on; }
     std::size_t cachedLayoutCount() const { return m_layouts.size(); }
     std::size_t cachedFontCount() const { return m_fonts.size(); }
+    // Fonts kept for text under a zoom, across every font.
+    std::size_t cachedZoomFontCount() const;
 
 private:
     struct FontEntry;
