@@ -683,6 +683,8 @@ std::span<const Rect> DrawList::pieceInks(std::size_t i) const
 
 const Color* DrawList::leftFill(const Cmd& c) const
 {
+    // A cell fill leaves the fill colour at the highest colour it used, as
+    // one fill per colour in order does.
     const auto colourCount = static_cast<std::size_t>(c.v[2]);
     std::size_t last = colourCount;
     for (std::size_t i = c.first; i < c.first + c.count && i < m_cellColour.size(); ++i) {
@@ -846,18 +848,8 @@ void DrawList::replayPieces(Canvas& target, std::size_t from, std::size_t to, st
 
 void DrawList::leaveCellsFill(Canvas& target, const Cmd& c) const
 {
-    // A cell fill leaves the fill colour at the highest colour it used, as
-    // one fill per colour in order does.
-    const auto colourCount = static_cast<std::size_t>(c.v[2]);
-    const auto colourFirst = static_cast<std::size_t>(c.v[1]);
-    std::size_t last = colourCount;
-    for (std::size_t i = c.first; i < c.first + c.count && i < m_cellColour.size(); ++i) {
-        std::size_t k = m_cellColour[i];
-        if (k < colourCount && k < Canvas::noColour && (last == colourCount || k > last))
-            last = k;
-    }
-    if (last < colourCount && colourFirst + last < m_colours.size())
-        target.setFillColor(m_colours[colourFirst + last]);
+    if (const Color* left = leftFill(c))
+        target.setFillColor(*left);
 }
 
 void DrawList::replay(Canvas& target, std::size_t from, std::size_t to, bool stateOnly) const
