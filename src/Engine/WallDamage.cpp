@@ -227,12 +227,12 @@ bool WallDamage::findPatches(gfx::Canvas& canvas, Recording& r, std::size_t from
     if (!r.fine || r.changedPieces.size() > 2 * PiecePatches::most)
         return false;
     auto align = [&](const gfx::Rect& q) { return aligned(canvas, q); };
-    for (const gfx::Rect& q : r.changedPieces)
-        if (!out.add(align(q)))
-            return false;
     // Past a third of the panel, one box around the change costs no more.
-    constexpr double mostShare = 1.0 / 3;
-    return out.close(r.last, from, align) && out.area() <= mostShare * r.area.w() * r.area.h();
+    const double most = r.area.w() * r.area.h() / 3;
+    for (const gfx::Rect& q : r.changedPieces)
+        if (!out.add(align(q)) || out.area() > most)
+            return false;
+    return out.close(r.last, from, align) && out.area() <= most;
 }
 
 void WallDamage::startPatched(std::size_t i)
