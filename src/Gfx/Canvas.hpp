@@ -46,6 +46,13 @@ public:
     static constexpr std::uint8_t noColour = 0xff;
     virtual void fillCells(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
         std::span<const Color> colours);
+    // The same for a few cells of a grid drawn alone, once: a backend need
+    // keep nothing of them.
+    virtual void fillCellsOnce(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
+        std::span<const Color> colours)
+    {
+        fillCells(cells, radius, colourOf, colours);
+    }
     // The plain route: one fill for each colour whose bit is set in `which`.
     void fillCellsByColour(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
         std::span<const Color> colours, std::uint64_t which = ~std::uint64_t { 0 });

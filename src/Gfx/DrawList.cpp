@@ -820,29 +820,36 @@ void DrawList::replayPieces(Canvas& target, std::size_t from, std::size_t to, st
             replay(target, i, i + 1, true);
             continue;
         }
+        // Patch by patch: each piece lies in one, and a glyph run or a cell
+        // grid drawn together takes a mask as big as all its pieces' span.
         const std::span<const Rect> inks = pieceInks(i);
-        const std::size_t n = inks.size();
-        if (c.op == Op::cells) {
+        const bool cells = c.op == Op::cells;
+        const std::string_view text = cells ? std::string_view {} : std::string_view(m_text).substr(c.first, c.count);
+        const std::span<const Color> colours = cells
+            ? std::span(m_colours).subspan(static_cast<std::size_t>(c.v[1]), static_cast<std::size_t>(c.v[2]))
+            : std::span<const Color> {};
+        for (const Rect& patch : patches) {
             m_someCells.clear();
             m_someColours.clear();
-            for (std::size_t k = 0; k < n; ++k)
-                if (meets(inks[k])) {
+            m_somePoints.clear();
+            for (std::size_t k = 0; k < inks.size(); ++k) {
+                if (!patch.intersects(inks[k]))
+                    continue;
+                if (cells) {
                     m_someCells.push_back(m_cells[c.first + k]);
                     m_someColours.push_back(m_cellColour[c.first + k]);
+                } else {
+                    m_somePoints.push_back(m_points[static_cast<std::size_t>(c.v[0]) + k]);
                 }
+            }
             if (!m_someCells.empty())
-                target.fillCells(m_someCells, c.v[0], m_someColours,
-                    std::span(m_colours).subspan(static_cast<std::size_t>(c.v[1]), static_cast<std::size_t>(c.v[2])));
-            // The fill colour the whole call would have left.
-            leaveCellsFill(target, c);
-            continue;
+                target.fillCellsOnce(m_someCells, c.v[0], m_someColours, colours);
+            if (!m_somePoints.empty())
+                target.drawTextAtPoints(text, m_somePoints, c.font, c.color);
         }
-        m_somePoints.clear();
-        for (std::size_t k = 0; k < n; ++k)
-            if (meets(inks[k]))
-                m_somePoints.push_back(m_points[static_cast<std::size_t>(c.v[0]) + k]);
-        if (!m_somePoints.empty())
-            target.drawTextAtPoints(std::string_view(m_text).substr(c.first, c.count), m_somePoints, c.font, c.color);
+        // The fill colour the whole call would have left.
+        if (cells)
+            leaveCellsFill(target, c);
     }
 }
 

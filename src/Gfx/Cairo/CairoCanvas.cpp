@@ -61,9 +61,14 @@ struct CairoCanvas::Side {
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
     : CairoCanvas(surface, text, std::make_shared<SharedPictures>())
 {
+    // Half the image, and no more than a 4K screen's pictures spare their
+    // cost in memory: past a dozen megabytes the panels left out are those
+    // that spare least.
+    constexpr std::size_t mostBudget = 12 << 20;
     if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
-        setPictureBudget(static_cast<std::size_t>(cairo_image_surface_get_stride(surface))
-            * static_cast<std::size_t>(cairo_image_surface_get_height(surface)) / 2);
+        setPictureBudget(std::min(mostBudget,
+            static_cast<std::size_t>(cairo_image_surface_get_stride(surface))
+                * static_cast<std::size_t>(cairo_image_surface_get_height(surface)) / 2));
 }
 
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text, std::shared_ptr<SharedPictures> pictures)
@@ -492,10 +497,22 @@ void CairoCanvas::fillRect(const Rect& r)
 void CairoCanvas::fillCells(
     std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf, std::span<const Color> colours)
 {
+    fillCellsKept(cells, radius, colourOf, colours, true);
+}
+
+void CairoCanvas::fillCellsOnce(
+    std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf, std::span<const Color> colours)
+{
+    fillCellsKept(cells, radius, colourOf, colours, false);
+}
+
+void CairoCanvas::fillCellsKept(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
+    std::span<const Color> colours, bool keep)
+{
     // A clip would cut the coverage the masks hold; clipped cells are rare
     // enough to go through plain fills.
     std::uint64_t opaque = 0;
-    if (!m_state.clipped && m_cellFill.tryFill(m_cr, cells, radius, colourOf, colours, opaque)) {
+    if (!m_state.clipped && m_cellFill.tryFill(m_cr, cells, radius, colourOf, colours, opaque, keep)) {
         if (opaque)
             fillCellsByColour(cells, radius, colourOf, colours, opaque);
         // The fill colour ends where one fill per colour leaves it: at the

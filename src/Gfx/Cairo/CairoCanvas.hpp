@@ -50,6 +50,8 @@ public:
     void fillRect(const Rect& r) override;
     void fillCells(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
         std::span<const Color> colours) override;
+    void fillCellsOnce(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
+        std::span<const Color> colours) override;
     void clipToRect(const Rect& r) override;
     void clipToPath(const Path& p) override;
     void drawText(std::string_view text, Point at, const Font& font, Color color) override;
@@ -111,6 +113,8 @@ private:
     // The clip's box when it is one, for the fill and stroke routes.
     const Rect* clipBox() const { return m_state.clipIsBox ? &m_state.clipBox : nullptr; }
     void appendPath(const Path& p) { appendPath(m_cr, p); }
+    void fillCellsKept(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
+        std::span<const Color> colours, bool keep);
     // Copies the cached layer onto the target at its pixel box.
     void paintLayer();
     // `r`, in the frame's points, as a box of the target's pixels.

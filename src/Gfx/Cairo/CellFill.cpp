@@ -55,6 +55,7 @@ std::size_t CellFill::cachedMaskCount() const
 void CellFill::endFrame()
 {
     ++m_frame;
+    m_once.release();
     for (auto& e : m_entries)
         if (e.lastUsed != 0 && m_frame - e.lastUsed > maskIdleFrames)
             e.release();
@@ -207,7 +208,7 @@ pixman_image_t* CellFill::target(cairo_surface_t* surface)
 }
 
 bool CellFill::tryFill(cairo_t* cr, std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
-    std::span<const Color> colours, std::uint64_t& opaque)
+    std::span<const Color> colours, std::uint64_t& opaque, bool keep)
 {
     opaque = 0;
     if (cells.empty() || colourOf.size() < cells.size() || colours.size() > maxColours)
@@ -242,7 +243,10 @@ bool CellFill::tryFill(cairo_t* cr, std::span<const Rect> cells, double radius, 
 
     std::array<double, 6> matrix = matrixOf(cr);
     Entry* e = find(cells, radius, matrix);
-    if (!e) {
+    if (!e && !keep) {
+        e = &m_once;
+        build(*e, cr, cells, radius, matrix);
+    } else if (!e) {
         e = &*std::min_element(
             m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.lastUsed < b.lastUsed; });
         build(*e, cr, cells, radius, matrix);

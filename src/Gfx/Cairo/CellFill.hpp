@@ -29,8 +29,11 @@ public:
     // opaque colours by a route of its own whose rounding differs now and
     // then, so cells in an opaque colour are left to the caller: their
     // colours' bits are set in `opaque`.
+    // With `keep` false the cells are drawn once (a few cells of a grid
+    // repainted alone): their mask is made for them and kept by nothing, so
+    // it takes the place of no mask a whole grid will use again.
     bool tryFill(cairo_t* cr, std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
-        std::span<const Color> colours, std::uint64_t& opaque);
+        std::span<const Color> colours, std::uint64_t& opaque, bool keep = true);
     // Lets cached masks age; a mask unused for a while is dropped.
     void endFrame();
 
@@ -68,6 +71,7 @@ private:
 
     static constexpr std::size_t maxEntries = 6;
     std::array<Entry, maxEntries> m_entries;
+    Entry m_once; // for cells drawn once, made afresh each time
     std::array<Solid, 8> m_solids;
     cairo_surface_t* m_targetSurface = nullptr;
     unsigned char* m_targetData = nullptr;
