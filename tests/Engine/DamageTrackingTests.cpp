@@ -178,6 +178,10 @@ TEST_P(DamageTracking, RepaintsExactlyWhatAWholeRepaintDraws)
 
 INSTANTIATE_TEST_SUITE_P(Walls, DamageTracking,
     ::testing::Values(DamageCase { "story", 4, 92, 640, 360, 1, false, ThemeKind::lcars, "PowerOverload" },
+        // A bit grid's glyphs drawn again a few at a time leave what the
+        // whole grid's run of them does.
+        DamageCase {
+            "previewBitGrid", 4, 92, 725, 407, 1, true, ThemeKind::cyanHUD, "PowerOverload", 0, false, 0, false, 1 },
         DamageCase { "preview", 4, 5, 725, 407, 1, true, ThemeKind::phosphor, "PowerOverload", 0, false, 0, true, 1 },
         DamageCase { "scale2", 9, 61, 480, 270, 2, false, ThemeKind::neonFUI, "PowerOverload" },
         DamageCase { "portraitAmbient", 3, 7, 360, 640, 1, false, ThemeKind::cyanHUD, nullptr, 0, false, 0, true },

@@ -354,7 +354,12 @@ void TextRenderer::drawAtPoints(
     cairo_matrix_init_scale(&upright, s, s);
     cairo_set_matrix(cr, &upright);
     cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.font.get())));
-    cairo_show_glyphs(cr, glyphs, n);
+    // Copy by copy: Cairo lays a run's glyphs only inside the box around
+    // all of their outlines, and a hinted glyph may ink a row past its own.
+    // So each copy leaves the pixels it leaves alone, whichever copies are
+    // drawn with it, and a few cells of a grid can be drawn again alone.
+    for (std::size_t first = 0; first + perCopy <= static_cast<std::size_t>(n); first += perCopy)
+        cairo_show_glyphs(cr, glyphs + first, static_cast<int>(perCopy));
     cairo_set_matrix(cr, &base);
 }
 
