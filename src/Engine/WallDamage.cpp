@@ -244,16 +244,12 @@ void WallDamage::startPatched(std::size_t i)
     if (m_shown + 1 != m_frame || m_token == 0 || r.changedAt == m_frame || !r.mayKeep || i >= m_isolated.size()
         || !m_isolated[i] || startsFromPicture(i))
         return;
-    for (std::size_t k = 0; k < r.kept.size(); ++k) {
-        const Kept& kept = r.kept[k];
-        if (kept.length > 0 && kept.token == m_token && kept.wallKey == m_wallKey && kept.rect == r.area) {
-            m_usePicture[i] = static_cast<std::uint8_t>(k);
-            m_narrowed[i] = 1;
-            m_dirty[i] = gfx::Rect {};
-            m_patches[i].clear();
-            return;
-        }
-    }
+    m_usePicture[i] = usablePicture(r);
+    if (!startsFromPicture(i))
+        return;
+    m_narrowed[i] = 1;
+    m_dirty[i] = gfx::Rect {};
+    m_patches[i].clear();
 }
 
 bool WallDamage::dirtyMeets(std::size_t j, const gfx::Rect& area) const
@@ -411,16 +407,19 @@ void WallDamage::findPictures()
         return;
     for (std::size_t i = 0; i < m_panelCount; ++i) {
         const Recording& r = m_panels[i];
-        if (!r.mayKeep || !touches(i) || startsFromPicture(i))
-            continue;
-        for (std::size_t k = 0; k < r.kept.size(); ++k) {
-            const Kept& kept = r.kept[k];
-            if (kept.length > 0 && kept.token == m_token && kept.wallKey == m_wallKey && kept.rect == r.area) {
-                m_usePicture[i] = static_cast<std::uint8_t>(k);
-                break;
-            }
-        }
+        if (r.mayKeep && touches(i) && !startsFromPicture(i))
+            m_usePicture[i] = usablePicture(r);
     }
+}
+
+std::uint8_t WallDamage::usablePicture(const Recording& r) const
+{
+    for (std::size_t k = 0; k < r.kept.size(); ++k) {
+        const Kept& kept = r.kept[k];
+        if (kept.length > 0 && kept.token == m_token && kept.wallKey == m_wallKey && kept.rect == r.area)
+            return static_cast<std::uint8_t>(k);
+    }
+    return noPicture;
 }
 
 void WallDamage::weighPictures(gfx::Canvas& canvas)

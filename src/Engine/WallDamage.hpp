@@ -187,8 +187,8 @@ private:
     static gfx::Rect inkPast(gfx::Canvas& canvas, const Recording& r, std::size_t from);
     static void findChangedInk(gfx::Canvas& canvas, Recording& r);
     // The patches that repaint a changed panel from a picture of its first
-    // `from` calls, seeded with its changed pieces and `more`; false when
-    // patches will not do.
+    // `from` calls, seeded with its changed pieces; false when patches will
+    // not do.
     static bool findPatches(gfx::Canvas& canvas, Recording& r, std::size_t from, PiecePatches& out);
     // Whether panel j's repainted part meets `area`.
     bool dirtyMeets(std::size_t j, const gfx::Rect& area) const;
@@ -204,6 +204,8 @@ private:
     void choosePictures(gfx::Canvas& canvas);
     // Which kept picture each panel to be played starts from.
     void findPictures();
+    // The kept picture of `r` this canvas can put back, or noPicture.
+    std::uint8_t usablePicture(const Recording& r) const;
     void weighPictures(gfx::Canvas& canvas);
 
     void rankPictures(gfx::Canvas& canvas);

@@ -654,12 +654,14 @@ Rect DrawList::pieceInk(std::size_t i, std::size_t k) const
             return {};
         return inkIn(m_spaces[c.space].state, m_cells[c.first + k].standardized());
     }
-    if (c.op == Op::textAtPoints) {
-        const PieceSpace& s = m_spaces[c.space];
-        const Point p = m_points[static_cast<std::size_t>(c.v[0]) + k];
-        return inkIn(s.state, { p.x + s.one.x, p.y + s.one.y, s.one.width, s.one.height });
-    }
+    if (c.op == Op::textAtPoints)
+        return copyInk(m_spaces[c.space], m_points[static_cast<std::size_t>(c.v[0]) + k]);
     return m_callInk[i];
+}
+
+Rect DrawList::copyInk(const PieceSpace& s, Point at) const
+{
+    return inkIn(s.state, { at.x + s.one.x, at.y + s.one.y, s.one.width, s.one.height });
 }
 
 std::span<const Rect> DrawList::pieceInks(std::size_t i) const
@@ -749,15 +751,12 @@ bool DrawList::changedPieces(const DrawList& other, std::size_t i, std::vector<R
     };
     const std::span<const Point> pa = inOrder(m_points, a, m_sortedA);
     const std::span<const Point> pb = inOrder(other.m_points, b, m_sortedB);
-    auto inkAt = [&](const PieceSpace& s, Point p) {
-        return inkIn(s.state, { p.x + s.one.x, p.y + s.one.y, s.one.width, s.one.height });
-    };
     std::size_t x = 0, y = 0;
     while (x < pa.size() || y < pb.size()) {
         if (y == pb.size() || (x < pa.size() && before(pa[x], pb[y])))
-            out.push_back(inkAt(sa, pa[x++]));
+            out.push_back(copyInk(sa, pa[x++]));
         else if (x == pa.size() || before(pb[y], pa[x]))
-            out.push_back(inkAt(sb, pb[y++]));
+            out.push_back(copyInk(sb, pb[y++]));
         else
             ++x, ++y;
     }
@@ -820,8 +819,8 @@ void DrawList::replayPieces(Canvas& target, std::size_t from, std::size_t to, st
             replay(target, i, i + 1, true);
             continue;
         }
-        // Patch by patch: each piece lies in one, and a glyph run or a cell
-        // grid drawn together takes a mask as big as all its pieces' span.
+        // Patch by patch: each piece lies in one, and cells drawn together
+        // take a mask as big as the span of them all.
         const std::span<const Rect> inks = pieceInks(i);
         const bool cells = c.op == Op::cells;
         const std::string_view text = cells ? std::string_view {} : std::string_view(m_text).substr(c.first, c.count);

@@ -34,7 +34,9 @@ public:
     bool inks(std::size_t from, std::size_t to) const;
     // Where this list's pixels may differ from `other`'s, both lists played
     // over the same pixels: the ink, in both lists, of each call that differs
-    // in its arguments or in the colour, transform or clip it is drawn with.
+    // in its arguments or in the colour, transform or clip it is drawn with;
+    // of a cells call or a glyph run that differs only in some pieces, those
+    // pieces' ink.
     // False, with `out` empty, when the lists are not call for call of one
     // shape, and the difference is not worked out.
     bool changedInk(const DrawList& other, std::vector<Rect>& out) const;
@@ -145,6 +147,8 @@ private:
     void addInk(const Rect& user);
     void addSpace(Cmd& c, const Rect& one);
     Rect inkIn(const InkState& state, const Rect& user) const;
+    // Where a glyph run's copy at `at` may ink.
+    Rect copyInk(const PieceSpace& s, Point at) const;
     // The pieces of call `i`, changed against `other`'s, added to `out`;
     // false when the calls differ in more than their pieces.
     bool changedPieces(const DrawList& other, std::size_t i, std::vector<Rect>& out) const;

@@ -131,6 +131,44 @@ TEST(CellFill, UnusedMasksAreDropped)
     EXPECT_EQ(p.canvas.cellFill().cachedMaskCount(), 0u);
 }
 
+// A few cells of a grid drawn again alone give the pixels the kept route
+// gives them, and leave the grid's kept mask where it was: they take a mask
+// of their own, gone at the frame's end.
+TEST(CellFill, CellsDrawnOnceKeepNothing)
+{
+    const Color colours[] { Color::rgb(1, 0.2, 0.1, 0.85), Color::rgb(0.7, 0.7, 0.7, 0.12) };
+    Grid g = grid(6, 9, 14.3, 1.8, 0);
+    for (auto& k : g.colourOf)
+        k = k == Canvas::noColour ? k : static_cast<std::uint8_t>(k % 2);
+    PixelCanvas once(150, 90), kept(150, 90);
+    for (PixelCanvas* p : { &once, &kept }) {
+        paintBackground(p->canvas, 150, 90);
+        p->canvas.fillCells(g.cells, 1.5, g.colourOf, colours);
+    }
+    const std::uint64_t fills = once.canvas.cellFill().maskedFills();
+    // Three cells far apart, drawn again over what is there.
+    const std::size_t some[] { 2, 25, 51 };
+    std::vector<Rect> cells;
+    std::vector<std::uint8_t> picks;
+    for (std::size_t k : some) {
+        cells.push_back(g.cells[k]);
+        picks.push_back(g.colourOf[k]);
+    }
+    once.canvas.fillCellsOnce(cells, 1.5, picks, colours);
+    kept.canvas.fillCells(cells, 1.5, picks, colours);
+    std::string where;
+    EXPECT_TRUE(samePixels(once, kept, where)) << where;
+    EXPECT_EQ(kept.canvas.cellFill().cachedMaskCount(), 2u);
+    EXPECT_GT(once.canvas.cellFill().maskedFills(), fills);
+    EXPECT_EQ(once.canvas.cellFill().cachedMaskCount(), 1u);
+    // The grid's own mask still serves the whole grid.
+    once.canvas.endFrame();
+    const std::uint64_t before = once.canvas.cellFill().maskedFills();
+    once.canvas.fillCells(g.cells, 1.5, g.colourOf, colours);
+    EXPECT_EQ(once.canvas.cellFill().maskedFills(), before + 1);
+    EXPECT_EQ(once.canvas.cellFill().cachedMaskCount(), 1u);
+}
+
 // Glyph runs: one call per colour must put every copy's pixels where
 // drawing the copies one by one does, at any scale.
 TEST(CellFill, TextAtManyPointsMatchesTextAtEachPoint)
