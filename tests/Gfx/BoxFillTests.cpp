@@ -1,4 +1,6 @@
 #include "Gfx/Cairo/BoxFill.hpp"
+#include "Gfx/Cairo/PolygonFill.hpp"
+#include "Support/ClippedRepaint.hpp"
 #include "Support/Pixels.hpp"
 
 #include <cairo.h>
@@ -20,6 +22,15 @@ void exactFill(PixelCanvas& c, const Path& p, Color ink)
     CairoCanvas::appendPath(cr, p);
     cairo_set_source_rgba(cr, ink.r, ink.g, ink.b, ink.a);
     cairo_fill(cr);
+}
+
+// What the canvas does with a fill this route declines: the route for
+// slanted and curved sides, else Cairo.
+void declinedFill(PixelCanvas& c, const Path& p, Color ink)
+{
+    PolygonFill next;
+    if (!next.tryFill(c.canvas.context(), p, ink, false))
+        exactFill(c, p, ink);
 }
 
 // How many pixels of two side-by-side canvases differ.
@@ -130,8 +141,8 @@ TEST(BoxFill, FillsMatchCairosInkAndPlace)
     }
 }
 
-// What is no whole box or oval, or would not draw as Cairo draws it, goes to
-// Cairo and leaves exactly Cairo's bytes.
+// What is no whole box or oval, or would not draw as Cairo draws it, goes on
+// to the next route with nothing drawn here.
 TEST(BoxFill, TakesOnlyWholeBoxes)
 {
     Path twoOvals = Path::oval({ 10, 10, 12, 12 }); // overlapping: one fill blends them once
@@ -192,14 +203,15 @@ TEST(BoxFill, TakesOnlyWholeBoxes)
             c.t.apply(p->canvas);
         routed.canvas.setFillColor(ink);
         routed.canvas.fill(c.path);
-        exactFill(exact, c.path, ink);
+        declinedFill(exact, c.path, ink);
         EXPECT_EQ(differing(routed, exact, c.pixelsPerPoint), 0) << c.name;
     }
 }
 
 // A path of several boxes far enough apart that no pixel takes ink from two
 // is laid down box by box: byte for byte the boxes filled one at a time.
-// Anything else it holds sends all of it to Cairo, with nothing drawn first.
+// Anything else it holds sends all of it on to the next route, with nothing
+// drawn first.
 TEST(BoxFill, FillsBoxesApartOneByOne)
 {
     auto join = [](std::initializer_list<Path> parts) {
@@ -262,7 +274,7 @@ TEST(BoxFill, FillsBoxesApartOneByOne)
                     from = i + 1;
                 }
         } else {
-            exactFill(expected, c.path, ink);
+            declinedFill(expected, c.path, ink);
         }
         EXPECT_EQ(differing(routed, expected, c.pixelsPerPoint), 0) << c.name;
     }
@@ -316,47 +328,12 @@ TEST(BoxFill, SolidInsidesAreCairosBytes)
 // the clip keeps to whole pixels (laid down here) or not (through Cairo).
 TEST(BoxFill, ClippedFillsLeaveTheSameBytes)
 {
-    const Color inks[] = { Color::rgb(1, 0.6, 0.1), Color::rgb(0.3, 0.9, 1, 0.55), Color::white(0.28) };
     const Path shapes[] = { Path::oval({ 14.3, 12.1, 30, 30 }), Path::oval({ 8.2, 30.6, 40, 14 }),
         circle({ 22.4, 23.5 }, 5.3), Path::oval({ 30.1, 40.2, 3, 3 }),
         Path::roundedRect({ 5.5, 20.3, 50.2, 14.7 }, 3, 3), Path::roundedRect({ 20.3, 3.6, 7.2, 55.1 }, 1.5, 2) };
     for (double scale : { 1.0, 1.5, 2.0 }) {
-        PixelCanvas whole(side, side, scale), part(side, side, scale), bare(side, side, scale);
-        for (auto* p : { &whole, &part, &bare }) {
-            p->canvas.setFillColor(Color::rgb(0.1, 0.3, 0.2));
-            p->canvas.fillRect({ 0, 0, side, side });
-            for (double x = 0.3; x < side; x += 5) {
-                p->canvas.setFillColor(Color::rgb(0.2, 0.1 + x / 100, 0.6, 0.7));
-                p->canvas.fillRect({ x, 0, 2.2, side });
-            }
-        }
-        Path boxes;
-        boxes.appendRect({ 10, 5, 40, 25 });
-        boxes.appendRect({ 10, 30, 20, 25 });
-        part.canvas.clipToPath(boxes);
-        for (std::size_t i = 0; i < std::size(shapes); ++i)
-            for (auto* p : { &whole, &part }) {
-                p->canvas.setFillColor(inks[i % std::size(inks)]);
-                p->canvas.fill(shapes[i]);
-            }
-        whole.image.flush();
-        part.image.flush();
-        bare.image.flush();
-        // Image rows run top-down: the point boxes above are, in pixels,
-        // x 10..50 over rows 34..59 and x 10..30 over rows 9..34.
-        auto down = [&](double v) { return static_cast<int>(std::floor(v * scale)); };
-        auto up = [&](double v) { return static_cast<int>(std::ceil(v * scale)); };
-        int differing = 0, leaking = 0;
-        for (int y = 0; y < up(side); ++y)
-            for (int x = 0; x < up(side); ++x) {
-                const bool surely = x >= up(10)
-                    && ((y >= up(34) && y < down(59) && x < down(50)) || (y >= up(9) && y < up(34) && x < down(30)));
-                const bool maybe = x >= down(10)
-                    && ((y >= down(34) && y < up(59) && x < up(50)) || (y >= down(9) && y < up(34) && x < up(30)));
-                differing += surely && whole.image.pixel(x, y) != part.image.pixel(x, y);
-                leaking += !maybe && part.image.pixel(x, y) != bare.image.pixel(x, y);
-            }
-        EXPECT_EQ(differing, 0) << "at scale " << scale;
-        EXPECT_EQ(leaking, 0) << "at scale " << scale;
+        const auto counts = testing_support::clippedRepaint(shapes, side, scale);
+        EXPECT_EQ(counts.differing, 0) << "at scale " << scale;
+        EXPECT_EQ(counts.leaking, 0) << "at scale " << scale;
     }
 }

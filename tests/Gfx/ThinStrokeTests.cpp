@@ -384,6 +384,38 @@ TEST(MaskBlend, WholeWordsAndTailsMatchCairo)
         }
 }
 
+// A run at full coverage, laid down without its mask, leaves what the mask
+// of 255s does, over every byte value of every channel and odd tails.
+TEST(MaskBlend, SolidRunsMatchFullCoverage)
+{
+    const Color inks[] = { Color::rgb(1, 0.6, 0.1), Color::rgb(0.3, 0.9, 1, 0.55), Color::white(0.28),
+        Color::rgb(0.02, 0.5, 0.98, 0.013) };
+    for (const Color& ink : inks)
+        for (int count : { 256, 255, 3 }) {
+            const int w = 256;
+            cairo_surface_t* images[2];
+            for (auto*& image : images) {
+                image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, 1);
+                auto* px = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image));
+                for (int i = 0; i < w; ++i)
+                    px[i] = 0xff000000u | static_cast<std::uint32_t>(i * 0x010101 ^ (255 - i) << 8);
+                cairo_surface_mark_dirty(image);
+            }
+            const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+            std::vector<std::uint8_t> mask(static_cast<std::size_t>(stride), 0);
+            std::fill_n(mask.begin(), count, std::uint8_t { 255 });
+            cairoMask(images[0], mask, w, 1, stride, ink);
+            MaskBlend::solid(
+                reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(images[1])), count, *ink.pixelKey());
+            EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(images[0]), cairo_image_surface_get_data(images[1]),
+                          static_cast<std::size_t>(w) * 4),
+                0)
+                << "count " << count << " alpha " << ink.a;
+            for (auto* image : images)
+                cairo_surface_destroy(image);
+        }
+}
+
 // The blend is pixman's OVER of a solid colour through an A8 mask, byte for
 // byte, for every coverage value, opaque and translucent colours and both
 // 32-bit formats.

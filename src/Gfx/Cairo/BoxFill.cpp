@@ -39,42 +39,6 @@ namespace {
         return std::clamp(std::min(a + 0.5, half) - std::max(a - 0.5, -half), 0.0, 1.0);
     }
 
-    // Four pixels' channels at a time, widened so that products fit.
-    typedef std::uint16_t Wide __attribute__((vector_size(32)));
-    typedef std::uint8_t Narrow __attribute__((vector_size(16)));
-
-    // MaskBlend's OVER at full coverage, which leaves the source as it is:
-    // the source plus the pixel times the source's transparency, rounded
-    // and saturated as there, so a solid middle and its mask-blended edges
-    // are of one piece.
-    void solidOver(std::uint32_t* pixels, int count, std::uint32_t source)
-    {
-        const auto inverse = static_cast<std::uint16_t>(255 - (source >> 24));
-        if (inverse == 0) {
-            std::fill_n(pixels, count, source);
-            return;
-        }
-        const std::uint32_t four[4] = { source, source, source, source };
-        Narrow n;
-        std::memcpy(&n, four, sizeof n);
-        const Wide wideSource = __builtin_convertvector(n, Wide);
-        for (int i = 0; i < count; i += 4) {
-            // The last pixels go through a copy of four.
-            std::uint32_t rest[4] = {};
-            const int k = std::min(4, count - i);
-            std::uint32_t* at = k == 4 ? pixels + i : rest;
-            if (k < 4)
-                std::memcpy(rest, pixels + i, sizeof(std::uint32_t) * static_cast<std::size_t>(k));
-            std::memcpy(&n, at, sizeof n);
-            Wide t = __builtin_convertvector(n, Wide) * inverse + 0x80;
-            Wide sum = wideSource + ((t + (t >> 8)) >> 8);
-            sum = sum > 255 ? Wide {} + 255 : sum;
-            n = __builtin_convertvector(sum, Narrow);
-            std::memcpy(at, &n, sizeof n);
-            if (k < 4)
-                std::memcpy(pixels + i, rest, sizeof(std::uint32_t) * static_cast<std::size_t>(k));
-        }
-    }
 }
 
 BoxFill::BoxFill()
@@ -202,7 +166,7 @@ void BoxFill::lay(std::uint32_t* out, std::uint8_t* row, int py, int from, int t
 {
     auto blend = [&](int lo, int hi) {
         if (solid)
-            solidOver(out + lo, hi - lo, m_source);
+            MaskBlend::solid(out + lo, hi - lo, m_source);
         else
             MaskBlend::over(out + lo, row + (lo - m_left), hi - lo, m_source);
     };

@@ -441,7 +441,8 @@ void CairoCanvas::fill(const Path& p)
     // The route never depends on the clip, so a partial repaint draws what
     // a whole one does.
     if (m_boxFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox())
-        || m_boxFill.tryFillEach(m_cr, p, m_state.fill, m_state.clipped, clipBox()))
+        || m_boxFill.tryFillEach(m_cr, p, m_state.fill, m_state.clipped, clipBox())
+        || m_polygonFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox()))
         return;
     appendPath(p);
     setSource(m_cr, m_state.fill);

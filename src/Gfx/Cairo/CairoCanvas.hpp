@@ -4,6 +4,7 @@
 #include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Cairo/CellFill.hpp"
 #include "Gfx/Cairo/PixelPictures.hpp"
+#include "Gfx/Cairo/PolygonFill.hpp"
 #include "Gfx/Cairo/TextInk.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
@@ -148,6 +149,7 @@ private:
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
     BoxFill m_boxFill;
+    PolygonFill m_polygonFill;
     CellFill m_cellFill;
     TextInk m_textInk;
     std::shared_ptr<SharedPictures> m_pictures;

@@ -4,6 +4,9 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gfx {
 
@@ -48,6 +51,33 @@ namespace {
             return sum > 255 ? Wide {} + 255 : sum;
     }
 
+#if defined(__SSE2__)
+    // x × a / 255 per 16-bit lane, rounded as pixman rounds, with its steps.
+    inline __m128i times4(__m128i x, __m128i a)
+    {
+        return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80)), _mm_set1_epi16(0x0101));
+    }
+
+    // `overTwo` for four pixels at once, coverage `m4` a byte each.
+    inline void overFour(std::uint32_t* pixels, std::uint32_t m4, __m128i wideSource)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i m = _mm_cvtsi32_si128(static_cast<int>(m4));
+        m = _mm_unpacklo_epi8(m, m);
+        m = _mm_unpacklo_epi16(m, m);
+        const __m128i inLo = times4(wideSource, _mm_unpacklo_epi8(m, zero));
+        const __m128i inHi = times4(wideSource, _mm_unpackhi_epi8(m, zero));
+        const __m128i full = _mm_set1_epi16(0xff);
+        const __m128i inverseLo = _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(inLo, 0xff), 0xff), full);
+        const __m128i inverseHi = _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(inHi, 0xff), 0xff), full);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+        const __m128i dLo = times4(_mm_unpacklo_epi8(d, zero), inverseLo);
+        const __m128i dHi = times4(_mm_unpackhi_epi8(d, zero), inverseHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+            _mm_adds_epu8(_mm_packus_epi16(dLo, dHi), _mm_packus_epi16(inLo, inHi)));
+    }
+#endif
+
     inline Wide splat(std::uint32_t source)
     {
         std::uint32_t pair[2] = { source, source };
@@ -79,7 +109,16 @@ namespace {
             if (word == ~std::uint64_t {} && full) {
                 std::fill_n(pixels + x, 8, source);
             } else {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                // Four at a time, skipping a four with no ink: a thin
+                // line's run has one or two.
+                const __m128i sources
+                    = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), _mm_setzero_si128());
+                if (static_cast<std::uint32_t>(word) != 0)
+                    overFour(pixels + x, static_cast<std::uint32_t>(word), sources);
+                if ((word >> 32) != 0)
+                    overFour(pixels + x + 4, static_cast<std::uint32_t>(word >> 32), sources);
+#elif __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
                 // Straight to the pairs that have ink: a thin line's run has
                 // one or two.
                 for (std::uint64_t left = word; left != 0;) {
@@ -129,6 +168,55 @@ namespace {
 void MaskBlend::over(std::uint32_t* pixels, std::uint8_t* mask, int count, std::uint32_t source)
 {
     overRun(pixels, mask, count, source, splat(source), opaque(source), premultipliedColor(source));
+}
+
+void MaskBlend::solid(std::uint32_t* pixels, int count, std::uint32_t source)
+{
+    // Four pixels' channels at a time, widened so that products fit.
+    typedef std::uint16_t Wide4 __attribute__((vector_size(32)));
+    typedef std::uint8_t Narrow4 __attribute__((vector_size(16)));
+    const auto inverse = static_cast<std::uint16_t>(255 - (source >> 24));
+    if (inverse == 0) {
+        std::fill_n(pixels, count, source);
+        return;
+    }
+    const std::uint32_t four[4] = { source, source, source, source };
+    Narrow4 n;
+    std::memcpy(&n, four, sizeof n);
+    const Wide4 wideSource = __builtin_convertvector(n, Wide4);
+    auto blend = [&](std::uint32_t* at) {
+        std::memcpy(&n, at, sizeof n);
+        Wide4 t = __builtin_convertvector(n, Wide4) * inverse + 0x80;
+        Wide4 sum = wideSource + ((t + (t >> 8)) >> 8);
+        sum = sum > 255 ? Wide4 {} + 255 : sum;
+        n = __builtin_convertvector(sum, Narrow4);
+        std::memcpy(at, &n, sizeof n);
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    // The same sums with pixman's own steps: x × a / 255 as a high product
+    // by 257, and the source added with byte saturation.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), by257 = _mm_set1_epi16(0x0101);
+    const __m128i wideInverse = _mm_set1_epi16(static_cast<short>(inverse));
+    const __m128i sources = _mm_set1_epi32(static_cast<int>(source));
+    for (; i + 4 <= count; i += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        __m128i lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
+        lo = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(lo, wideInverse), half), by257);
+        hi = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(hi, wideInverse), half), by257);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_adds_epu8(_mm_packus_epi16(lo, hi), sources));
+    }
+#endif
+    for (; i + 4 <= count; i += 4)
+        blend(pixels + i);
+    if (i < count) {
+        // The last pixels go through a copy of four.
+        std::uint32_t rest[4] = {};
+        const auto k = static_cast<std::size_t>(count - i);
+        std::memcpy(rest, pixels + i, sizeof(std::uint32_t) * k);
+        blend(rest);
+        std::memcpy(pixels + i, rest, sizeof(std::uint32_t) * k);
+    }
 }
 
 void MaskBlend::takeRun(std::uint64_t& bits, int& first, int& length)

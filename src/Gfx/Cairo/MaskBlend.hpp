@@ -20,6 +20,10 @@ public:
     // leaves a pixel alone; each covered byte of `mask` is cleared, so the
     // mask is ready for the next stroke.
     static void over(std::uint32_t* pixels, std::uint8_t* mask, int count, std::uint32_t source);
+    // `over` at full coverage, which leaves the source as it is: the source
+    // plus the pixel times its transparency, rounded and saturated alike, so
+    // a solid middle and its blended edges are of one piece.
+    static void solid(std::uint32_t* pixels, int count, std::uint32_t source);
     // `over` for `rows` rows of coverage, `width` wide, where only the
     // blocks of columns that took ink are marked: bit b of `blocks[y]`
     // for columns [b << blockShift, (b + 1) << blockShift) of row y. The

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Gfx/Color.hpp"
+#include "Gfx/Path.hpp"
+
+#include <cstdint>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_matrix cairo_matrix_t;
+
+namespace gfx {
+
+// The small slanted and curved fills that are no box or oval (a hex core, a
+// gauge's pie, a rotated chip, a sweep's wedge) cost Cairo some 20 cycles a
+// pixel: a path built call by call, tessellated and scan-converted on a grid
+// of samples. Here the path is flattened in device space and each pixel
+// takes the exact area of it the shape holds, summed edge by edge along the
+// row, then laid over the image with the arithmetic a Cairo mask uses.
+// Straight-sided boxes stay with Cairo, whose own route for them costs less.
+class PolygonFill {
+public:
+    // Fills `path` by the non-zero rule, as Cairo does, and returns true when
+    // it has a slanted or curved side, its device box holds no more than
+    // `maxPixels`, and `color` is one Cairo blends as its pixel key. On other
+    // targets than 32-bit images, or under a clip (`clipped`) that does not
+    // keep to whole pixels, the coverage goes through Cairo as a mask, which
+    // respects the clip; a clip of one box (`clipBox`) holding all the shape
+    // may ink counts as none.
+    bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox = nullptr);
+
+    // Past this the coverage buffer outgrows the cache and Cairo's spans,
+    // which skip a shape's solid middle, cost less.
+    static constexpr double maxPixels = 160 * 160;
+    // How far a flattened curve may stray from the true one, in pixels: what
+    // Cairo flattens to.
+    static constexpr double tolerance = 0.1;
+
+private:
+    struct Point2 {
+        double x, y;
+    };
+    // Flattens `path` under `m` into closed outlines; false for what this
+    // route does not take.
+    bool flatten(const Path& path, const cairo_matrix_t& m);
+    void lineTo(Point2 p);
+    void curveTo(Point2 from, Point2 c1, Point2 c2, Point2 to);
+    // Ends the outline being built, closing it back to its start.
+    void endOutline();
+    // Adds the signed area one edge gives each cell it crosses.
+    void accumulate(Point2 a, Point2 b);
+    // Where a row inks, and a stretch of it at full coverage.
+    struct Span {
+        int from, to, solidFrom, solidTo;
+    };
+    // Sums row `y` of the cells into coverage bytes, clearing the cells.
+    void coverRow(int y, std::uint8_t* out, Span& span);
+
+    std::vector<Point2> m_points;
+    std::vector<std::uint32_t> m_outlineEnds; // one past each outline's last point
+    std::size_t m_outlineStart = 0;
+    bool m_slanted = false; // an edge that is neither level nor upright
+    // Cell areas, one row of the device box (and two spare cells) after
+    // another; zero between fills.
+    std::vector<float> m_cells;
+    std::vector<std::uint8_t> m_mask;
+    std::vector<int> m_clip;
+    int m_left = 0, m_top = 0, m_width = 0, m_height = 0, m_rowCells = 0;
+};
+
+} // namespace gfx
