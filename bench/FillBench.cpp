@@ -1,16 +1,18 @@
 #include "Gfx/Cairo/BoxFill.hpp"
 #include "Gfx/Cairo/CairoCanvas.hpp"
 #include "Gfx/Cairo/ImageCanvas.hpp"
+#include "Gfx/Cairo/PolygonFill.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <cmath>
 
 namespace {
 
 // A filled disc of radius range(1), a chip body and a pad of about that half
-// height and twice its length (range(0): 0, 1, 2), off the pixel grid as a
-// zoomed board lies: drawn by the coverage route and by Cairo, for where the
-// one stops paying.
+// height and twice its length, a turned hexagon and a gauge's pie of that
+// radius (range(0): 0 to 4), off the pixel grid as a zoomed board lies:
+// drawn by the coverage routes and by Cairo, for where each stops paying.
 struct Shape {
     explicit Shape(benchmark::State& state)
         : size(static_cast<double>(state.range(1)))
@@ -24,8 +26,21 @@ struct Shape {
         case 1:
             path = gfx::Path::roundedRect(box, 0.15 * size + 1, 0.15 * size + 1);
             break;
-        default:
+        case 2:
             path = gfx::Path::rect(box);
+            break;
+        case 3:
+            for (int k = 0; k < 6; ++k) {
+                const double a = 0.4 + k * M_PI / 3;
+                const gfx::Point q { 3.3 + size * (1 + std::cos(a)), 3.7 + size * (1 + std::sin(a)) };
+                k == 0 ? path.moveTo(q) : path.lineTo(q);
+            }
+            path.close();
+            break;
+        default:
+            path.moveTo({ 3.3 + size, 3.7 + size });
+            path.arc({ 3.3 + size, 3.7 + size }, size, 200, 340);
+            path.close();
         }
     }
     double size;
@@ -36,7 +51,7 @@ struct Shape {
 void shapes(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({ "shape", "r" });
-    for (int shape = 0; shape < 3; ++shape)
+    for (int shape = 0; shape < 5; ++shape)
         for (int r = 1; r <= 128; r *= 2)
             b->Args({ shape, r });
     b->Unit(benchmark::kMicrosecond);
@@ -51,6 +66,16 @@ void boxFill(benchmark::State& state)
         benchmark::DoNotOptimize(fill.tryFill(s.image.canvas.context(), s.path, ink, false));
 }
 BENCHMARK(boxFill)->Apply(shapes);
+
+void polygonFill(benchmark::State& state)
+{
+    Shape s(state);
+    gfx::PolygonFill fill;
+    const gfx::Color ink = gfx::Color::rgb(0.3, 0.8, 0.9, 0.55);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fill.tryFill(s.image.canvas.context(), s.path, ink, false));
+}
+BENCHMARK(polygonFill)->Apply(shapes);
 
 void cairoFill(benchmark::State& state)
 {
