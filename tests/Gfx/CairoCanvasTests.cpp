@@ -464,16 +464,17 @@ TEST(CairoCanvas, PicturePartsStayInsideTheirPicture)
     EXPECT_FALSE(p.canvas.keepPicturePart(1, kept, part));
 }
 
-// Kept pictures never hold more than the budget, half the image unless
+// Kept pictures never hold more than the budget, the whole image unless
 // told: one that would go past it is refused and its slot emptied, and a
 // slot dropped makes room again.
 TEST(CairoCanvas, PicturesStayWithinTheirBudget)
 {
     PixelCanvas p(20, 10, 2); // 40x20 pixels
-    const Rect half { 0, 0, 10, 10 }, quarter { 0, 0, 10, 5 }, tenth { 10, 0, 2, 10 };
+    const Rect whole { 0, 0, 20, 10 }, half { 0, 0, 10, 10 }, quarter { 0, 0, 10, 5 }, tenth { 10, 0, 2, 10 };
     EXPECT_EQ(p.canvas.pictureSize(quarter), 20u * 10 * 4);
-    EXPECT_EQ(p.canvas.pictureBudget(), p.canvas.pictureSize(half));
-    EXPECT_FALSE(p.canvas.keepPicture(0, { 0, 0, 20, 10 }));
+    EXPECT_EQ(p.canvas.pictureBudget(), p.canvas.pictureSize(whole));
+    p.canvas.setPictureBudget(p.canvas.pictureSize(half));
+    EXPECT_FALSE(p.canvas.keepPicture(0, whole));
     ASSERT_TRUE(p.canvas.keepPicture(0, half));
     EXPECT_FALSE(p.canvas.keepPicture(1, tenth)) << "the budget is spent";
     EXPECT_EQ(p.canvas.pictureBytes(), p.canvas.pictureBudget());

@@ -61,14 +61,16 @@ struct CairoCanvas::Side {
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text)
     : CairoCanvas(surface, text, std::make_shared<SharedPictures>())
 {
-    // Half the image, and no more than a 4K screen's pictures spare their
-    // cost in memory: past a dozen megabytes the panels left out are those
-    // that spare least.
+    // As much as the image itself, and no more than a 4K screen's pictures
+    // spare their cost in memory: past a dozen megabytes the panels left out
+    // are those that spare least. On a 1080p wall the whole image lets the
+    // rings and the terminal keep theirs too, which spares a tenth of a
+    // story frame's work for some 4 MB.
     constexpr std::size_t mostBudget = 12 << 20;
     if (surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
         setPictureBudget(std::min(mostBudget,
             static_cast<std::size_t>(cairo_image_surface_get_stride(surface))
-                * static_cast<std::size_t>(cairo_image_surface_get_height(surface)) / 2));
+                * static_cast<std::size_t>(cairo_image_surface_get_height(surface))));
 }
 
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, TextRenderer& text, std::shared_ptr<SharedPictures> pictures)
