@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,20 @@ Grid grid(int rows, int cols, double pitch, double pad, int pattern)
     return g;
 }
 
+// The pixels of each cell filled alone, colour by colour, through the canvas.
+void fillEachAlone(Canvas& c, const Grid& g, double radius, std::span<const Color> colours)
+{
+    for (std::size_t k = 0; k < colours.size(); ++k)
+        for (std::size_t i = 0; i < g.cells.size(); ++i)
+            if (g.colourOf[i] == k) {
+                c.setFillColor(colours[k]);
+                c.fill(Path::roundedRect(g.cells[i], radius, radius));
+            }
+}
+
 } // namespace
 
-// The cached route must give the pixels one fill per colour gives, frame
+// The cached route must give the pixels each cell filled alone gives, frame
 // after frame, as the colours change under the same cells.
 TEST(CellFill, MatchesOneFillPerColour)
 {
@@ -86,7 +98,7 @@ TEST(CellFill, MatchesOneFillPerColour)
                 paintBackground(p->canvas, 220, 130);
             }
             fast.canvas.fillCells(g.cells, c.radius, g.colourOf, colours);
-            plain.canvas.Canvas::fillCells(g.cells, c.radius, g.colourOf, colours);
+            fillEachAlone(plain.canvas, g, c.radius, colours);
             std::string where;
             EXPECT_TRUE(samePixels(fast, plain, where)) << c.name << ", frame " << frame << ": first at " << where;
             fast.canvas.endFrame();
@@ -111,11 +123,36 @@ TEST(CellFill, ClippedCellsKeepTheClip)
         p->canvas.clipToRect({ 20.5, 10.25, 50, 30 });
     }
     fast.canvas.fillCells(g.cells, 1.5, g.colourOf, colours);
-    plain.canvas.Canvas::fillCells(g.cells, 1.5, g.colourOf, colours);
+    fillEachAlone(plain.canvas, g, 1.5, colours);
     std::string where;
     EXPECT_TRUE(samePixels(fast, plain, where)) << where;
     EXPECT_EQ(testing_support::red(fast.at(10, 75)), testing_support::red(plain.at(10, 75)));
     EXPECT_EQ(fast.canvas.cellFill().maskedFills(), 0u);
+}
+
+// Cells in an opaque colour go by the plain route: a few of them drawn by
+// themselves must leave what they leave drawn with the whole grid, as a
+// partial repaint draws only the cells that changed.
+TEST(CellFill, OpaqueCellsAloneMatchTheGrid)
+{
+    const Color colours[] { Color::rgb(0.3, 0.9, 1), Color::rgb(1, 0.2, 0.1, 0.85) };
+    Grid g = grid(6, 14, 14.3, 1.8, 0);
+    for (auto& k : g.colourOf)
+        k = k == Canvas::noColour ? k : static_cast<std::uint8_t>(k % 2);
+    Grid rest, some;
+    for (std::size_t i = 0; i < g.cells.size(); ++i) {
+        Grid& to = i % 29 == 3 ? some : rest;
+        to.cells.push_back(g.cells[i]);
+        to.colourOf.push_back(g.colourOf[i]);
+    }
+    PixelCanvas whole(220, 90), parts(220, 90);
+    for (PixelCanvas* p : { &whole, &parts })
+        paintBackground(p->canvas, 220, 90);
+    whole.canvas.fillCells(g.cells, 1.5, g.colourOf, colours);
+    parts.canvas.fillCells(rest.cells, 1.5, rest.colourOf, colours);
+    parts.canvas.fillCellsOnce(some.cells, 1.5, some.colourOf, colours);
+    std::string where;
+    EXPECT_TRUE(samePixels(whole, parts, where)) << where;
 }
 
 // A mask the widgets stopped using is let go after a few seconds of frames.

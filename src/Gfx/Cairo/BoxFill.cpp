@@ -253,6 +253,35 @@ bool BoxFill::tryFillEach(cairo_t* cr, const Path& path, Color color, bool clipp
     return true;
 }
 
+bool BoxFill::coverInto(const cairo_matrix_t& m, const Rect& cell, double radius, std::uint8_t* mask, int stride,
+    int left, int top, int width, int height)
+{
+    // The very box a fill of the cell's path would place.
+    m_piece.clear();
+    m_piece.appendRoundedRect(cell, radius, radius);
+    Box box;
+    if (m.xy != 0 || m.yx != 0 || !boxOf(m_piece, box) || !place(m, box))
+        return false;
+    const InkBox ink = inkBox();
+    m_left = std::max(left, ink.left);
+    m_right = std::min(left + width, ink.right);
+    if (m_left >= m_right)
+        return true;
+    if (m_mask.size() < static_cast<std::size_t>(m_right - m_left))
+        m_mask.resize(static_cast<std::size_t>(m_right - m_left));
+    for (int py = std::max(top, ink.top); py < std::min(top + height, ink.bottom); ++py) {
+        int from = 0, to = 0, solidFrom = 0, solidTo = 0;
+        coverRow(m_mask.data(), py, from, to, solidFrom, solidTo);
+        std::uint8_t* out = mask + static_cast<std::ptrdiff_t>(py - top) * stride - left;
+        for (int px = from; px < to; ++px) {
+            const bool solid = px >= solidFrom && px < solidTo;
+            out[px] = std::max(out[px], solid ? std::uint8_t { 255 } : m_mask[static_cast<std::size_t>(px - m_left)]);
+        }
+        std::fill_n(m_mask.begin(), m_right - m_left, std::uint8_t { 0 });
+    }
+    return true;
+}
+
 bool BoxFill::place(const cairo_matrix_t& m, const Box& box)
 {
     m_cx = m.xx * box.cx + m.x0;

@@ -48,6 +48,15 @@ public:
 
     BoxFill();
 
+    // Writes the coverage `tryFill` gives the rounded box `cell`, corner
+    // radius `radius`, both in user space under `m`, into the A8 `mask`:
+    // its byte (0, 0) is device pixel (left, top), it is `width` by
+    // `height` and its rows `stride` bytes apart. A pixel keeps the larger
+    // of its byte and the box's coverage, so boxes apart go into one mask.
+    // False, with nothing written, for a box this route does not take.
+    bool coverInto(const cairo_matrix_t& m, const Rect& cell, double radius, std::uint8_t* mask, int stride, int left,
+        int top, int width, int height);
+
     // The box `path` outlines, when it is exactly one.
     bool boxOf(const Path& path, Box& out);
 

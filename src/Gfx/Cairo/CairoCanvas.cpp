@@ -517,7 +517,7 @@ void CairoCanvas::fillCellsKept(std::span<const Rect> cells, double radius, std:
     std::uint64_t opaque = 0;
     if (!m_state.clipped && m_cellFill.tryFill(m_cr, cells, radius, colourOf, colours, opaque, keep)) {
         if (opaque)
-            fillCellsByColour(cells, radius, colourOf, colours, opaque);
+            fillCellsAlone(cells, radius, colourOf, colours, opaque);
         // The fill colour ends where one fill per colour leaves it: at the
         // last colour that had cells.
         std::size_t last = colours.size();
@@ -528,7 +528,36 @@ void CairoCanvas::fillCellsKept(std::span<const Rect> cells, double radius, std:
             m_state.fill = colours[last];
         return;
     }
-    fillCellsByColour(cells, radius, colourOf, colours);
+    fillCellsAlone(cells, radius, colourOf, colours);
+}
+
+void CairoCanvas::fillCellsAlone(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
+    std::span<const Color> colours, std::uint64_t which)
+{
+    // Plain boxes are Cairo's either way, and one fill a colour costs less.
+    if (radius <= 0) {
+        fillCellsByColour(cells, radius, colourOf, colours, which);
+        return;
+    }
+    for (std::size_t k = 0; k < colours.size() && k < noColour; ++k) {
+        if (k < 64 && !(which >> k & 1))
+            continue;
+        bool any = false;
+        for (std::size_t i = 0; i < cells.size() && i < colourOf.size(); ++i) {
+            if (colourOf[i] != k)
+                continue;
+            if (!any)
+                setFillColor(colours[k]);
+            any = true;
+            m_cellPath.clear();
+            m_cellPath.appendRoundedRect(cells[i], radius, radius);
+            if (m_boxFill.tryFill(m_cr, m_cellPath, m_state.fill, m_state.clipped, clipBox()))
+                continue;
+            appendPath(m_cellPath);
+            setSource(m_cr, m_state.fill);
+            cairo_fill(m_cr);
+        }
+    }
 }
 
 void CairoCanvas::clipToRect(const Rect& r)

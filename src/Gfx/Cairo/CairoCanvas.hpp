@@ -114,6 +114,11 @@ private:
     // The clip's box when it is one, for the fill and stroke routes.
     const Rect* clipBox() const { return m_state.clipIsBox ? &m_state.clipBox : nullptr; }
     void appendPath(const Path& p) { appendPath(m_cr, p); }
+    // The cells of the colours in `which`, colour by colour, each rounded
+    // cell filled alone by the box route where it takes it, else by Cairo:
+    // the pixels the cell masks give, however many cells go at once.
+    void fillCellsAlone(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
+        std::span<const Color> colours, std::uint64_t which = ~std::uint64_t {});
     void fillCellsKept(std::span<const Rect> cells, double radius, std::span<const std::uint8_t> colourOf,
         std::span<const Color> colours, bool keep);
     // Copies the cached layer onto the target at its pixel box.
@@ -149,6 +154,7 @@ private:
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
     BoxFill m_boxFill;
+    Path m_cellPath; // one cell filled alone, its storage kept
     PolygonFill m_polygonFill;
     CellFill m_cellFill;
     TextInk m_textInk;

@@ -133,26 +133,41 @@ void CellFill::build(
     m_owner.clear();
     m_owner.shrink_to_fit();
 
-    // Every cell at once, in white, through the target's own transform: the
-    // device offset shifts whole pixels only, so the coverage is exactly
-    // what filling on the target computes.
     e.mask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
     if (cairo_surface_status(e.mask.get()) != CAIRO_STATUS_SUCCESS)
         return;
-    cairo_surface_set_device_offset(e.mask.get(), -left, -top);
-    CairoPtr maskCr(cairo_create(e.mask.get()));
-    cairo_t* mc = maskCr.get();
-    cairo_set_matrix(mc, &m);
-    cairo_set_tolerance(mc, cairo_get_tolerance(const_cast<cairo_t*>(cr)));
-    cairo_set_fill_rule(mc, cairo_get_fill_rule(const_cast<cairo_t*>(cr)));
-    Path path;
-    for (const Rect& c : cells)
-        path.appendRoundedRect(c, radius, radius);
-    CairoCanvas::appendPath(mc, path);
-    cairo_set_source_rgba(mc, 1, 1, 1, 1);
-    cairo_fill(mc);
-    maskCr.reset();
+    // Rounded cells take the coverage the box route gives each one filled
+    // alone, so a grid and a few of its cells drawn by themselves leave the
+    // same pixels, and Cairo's scan conversion of every corner is spared.
     cairo_surface_flush(e.mask.get());
+    unsigned char* bytes = cairo_image_surface_get_data(e.mask.get());
+    const int stride = cairo_image_surface_get_stride(e.mask.get());
+    bool covered = true;
+    for (std::size_t i = 0; i < cells.size() && covered; ++i)
+        covered = cells[i].isEmpty() || m_boxes.coverInto(m, cells[i], radius, bytes, stride, left, top, w, h);
+    if (covered) {
+        cairo_surface_mark_dirty(e.mask.get());
+    } else {
+        // Every cell at once, in white, through the target's own transform:
+        // the device offset shifts whole pixels only, so the coverage is
+        // exactly what filling on the target computes.
+        std::memset(bytes, 0, static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
+        cairo_surface_mark_dirty(e.mask.get());
+        cairo_surface_set_device_offset(e.mask.get(), -left, -top);
+        CairoPtr maskCr(cairo_create(e.mask.get()));
+        cairo_t* mc = maskCr.get();
+        cairo_set_matrix(mc, &m);
+        cairo_set_tolerance(mc, cairo_get_tolerance(const_cast<cairo_t*>(cr)));
+        cairo_set_fill_rule(mc, cairo_get_fill_rule(const_cast<cairo_t*>(cr)));
+        Path path;
+        for (const Rect& c : cells)
+            path.appendRoundedRect(c, radius, radius);
+        CairoCanvas::appendPath(mc, path);
+        cairo_set_source_rgba(mc, 1, 1, 1, 1);
+        cairo_fill(mc);
+        maskCr.reset();
+        cairo_surface_flush(e.mask.get());
+    }
     e.maskImage.reset(pixman_image_create_bits(PIXMAN_a8, w, h,
         reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(e.mask.get())),
         cairo_image_surface_get_stride(e.mask.get())));

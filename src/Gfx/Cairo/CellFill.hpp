@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gfx/Cairo/BoxFill.hpp"
 #include "Gfx/Cairo/CairoOwners.hpp"
 #include "Gfx/Color.hpp"
 #include "Gfx/Geometry.hpp"
@@ -12,11 +13,12 @@
 namespace gfx {
 
 // Grids of small cells (bit cells, lamps) cost Cairo a full scan conversion
-// of every cell each frame, although only their colours change. Here Cairo
-// rasterises the cells' coverage once, into an alpha mask kept while the
-// cells and the transform stay the same, and each frame composites each
-// cell's colour through its part of the mask with the very pixman operation
-// Cairo's own fill ends in, so the pixels are the ones a fill gives.
+// of every cell each frame, although only their colours change. Here the
+// cells' coverage is worked out once, into an alpha mask kept while the
+// cells and the transform stay the same: rounded cells' as the box route
+// fills each alone, other cells' by Cairo. Each frame composites each cell's
+// colour through its part of the mask with the very pixman operation a fill
+// ends in, so the pixels are the ones a fill of the cells gives.
 class CellFill {
 public:
     CellFill() = default;
@@ -77,6 +79,7 @@ private:
     unsigned char* m_targetData = nullptr;
     PixmanImagePtr m_targetImage;
     std::vector<std::uint8_t> m_owner; // which pixels a box already claims, while building
+    BoxFill m_boxes; // rounded cells' coverage
     std::uint64_t m_frame = 1;
     std::uint64_t m_solidUses = 0;
     std::uint64_t m_maskedFills = 0;
