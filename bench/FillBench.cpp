@@ -57,25 +57,17 @@ void shapes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMicrosecond);
 }
 
-void boxFill(benchmark::State& state)
+// A route's own call, as the canvas makes it once the route is chosen.
+template <class Route> void routeFill(benchmark::State& state)
 {
     Shape s(state);
-    gfx::BoxFill fill;
+    Route fill;
     const gfx::Color ink = gfx::Color::rgb(0.3, 0.8, 0.9, 0.55);
     for (auto _ : state)
         benchmark::DoNotOptimize(fill.tryFill(s.image.canvas.context(), s.path, ink, false));
 }
-BENCHMARK(boxFill)->Apply(shapes);
-
-void polygonFill(benchmark::State& state)
-{
-    Shape s(state);
-    gfx::PolygonFill fill;
-    const gfx::Color ink = gfx::Color::rgb(0.3, 0.8, 0.9, 0.55);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fill.tryFill(s.image.canvas.context(), s.path, ink, false));
-}
-BENCHMARK(polygonFill)->Apply(shapes);
+BENCHMARK_TEMPLATE(routeFill, gfx::BoxFill)->Apply(shapes);
+BENCHMARK_TEMPLATE(routeFill, gfx::PolygonFill)->Apply(shapes);
 
 void cairoFill(benchmark::State& state)
 {

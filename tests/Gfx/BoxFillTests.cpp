@@ -1,6 +1,7 @@
 #include "Gfx/Cairo/BoxFill.hpp"
 #include "Gfx/Cairo/PolygonFill.hpp"
 #include "Support/ClippedRepaint.hpp"
+#include "Support/InkCompare.hpp"
 #include "Support/Pixels.hpp"
 
 #include <cairo.h>
@@ -112,19 +113,8 @@ TEST(BoxFill, FillsMatchCairosInkAndPlace)
         fast.canvas.setFillColor(ink);
         fast.canvas.fill(s.path);
         exactFill(exact, s.path, ink);
-        fast.image.flush();
-        exact.image.flush();
-        double inkFast = 0, inkExact = 0, xFast = 0, xExact = 0, yFast = 0, yExact = 0;
-        int worst = 0;
-        const int pixels = static_cast<int>(side * s.pixelsPerPoint);
-        for (int y = 0; y < pixels; ++y)
-            for (int x = 0; x < pixels; ++x) {
-                int a = testing_support::green(fast.at(x, y)), b = testing_support::green(exact.at(x, y));
-                inkFast += a, xFast += a * x, yFast += a * y;
-                inkExact += b, xExact += b * x, yExact += b * y;
-                worst = std::max(worst, std::abs(a - b));
-            }
-        ASSERT_GT(inkExact, 0) << s.name;
+        const auto inks = testing_support::compareInk(fast, exact, static_cast<int>(side * s.pixelsPerPoint));
+        ASSERT_GT(inks.b.total, 0) << s.name;
         // Cairo flattens curves into chords a tenth of a pixel inside them,
         // so its ink falls short of a dot's area by up to 3 %; here the ink
         // is the shape's area.
@@ -133,11 +123,11 @@ TEST(BoxFill, FillsMatchCairosInkAndPlace)
         const double perPoint = s.pixelsPerPoint * s.t.zoom;
         const double area = (4 * b.halfWidth * b.halfHeight - (4 - M_PI) * b.rx * b.ry) * perPoint * perPoint
             * std::abs(s.t.sx * s.t.sy);
-        EXPECT_NEAR(inkFast / 255, area, std::max(0.1, area * 0.005)) << s.name;
-        EXPECT_NEAR(inkFast / inkExact, 1.0, 0.03) << s.name;
-        EXPECT_NEAR(xFast / inkFast, xExact / inkExact, 0.02) << s.name;
-        EXPECT_NEAR(yFast / inkFast, yExact / inkExact, 0.02) << s.name;
-        EXPECT_LT(worst, 40) << s.name;
+        EXPECT_NEAR(inks.a.total / 255, area, std::max(0.1, area * 0.005)) << s.name;
+        EXPECT_NEAR(inks.a.total / inks.b.total, 1.0, 0.03) << s.name;
+        EXPECT_NEAR(inks.a.x, inks.b.x, 0.02) << s.name;
+        EXPECT_NEAR(inks.a.y, inks.b.y, 0.02) << s.name;
+        EXPECT_LT(inks.worst, 40) << s.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Gfx/Cairo/PolygonFill.hpp"
 #include "Support/ClippedRepaint.hpp"
+#include "Support/InkCompare.hpp"
 #include "Support/Pixels.hpp"
 
 #include <cairo.h>
@@ -145,28 +146,17 @@ TEST(PolygonFill, FillsMatchCairosInkAndPlace)
         PolygonFill route;
         ASSERT_TRUE(route.tryFill(fast.canvas.context(), s.path, ink, false)) << s.name;
         cairoFill(exact, s.path, ink);
-        fast.image.flush();
-        exact.image.flush();
-        double inkFast = 0, inkExact = 0, xFast = 0, xExact = 0, yFast = 0, yExact = 0;
-        int worst = 0;
-        const int pixels = static_cast<int>(side * s.pixelsPerPoint);
-        for (int y = 0; y < pixels; ++y)
-            for (int x = 0; x < pixels; ++x) {
-                int a = testing_support::green(fast.at(x, y)), b = testing_support::green(exact.at(x, y));
-                inkFast += a, xFast += a * x, yFast += a * y;
-                inkExact += b, xExact += b * x, yExact += b * y;
-                worst = std::max(worst, std::abs(a - b));
-            }
-        ASSERT_GT(inkExact, 0) << s.name;
+        const auto inks = testing_support::compareInk(fast, exact, static_cast<int>(side * s.pixelsPerPoint));
+        ASSERT_GT(inks.b.total, 0) << s.name;
         if (s.straight) {
             const double perPoint = s.pixelsPerPoint * s.t.zoom;
             const double shape = area(s.path) * perPoint * perPoint;
-            EXPECT_NEAR(inkFast / 255, shape, std::max(0.5, shape * 0.003)) << s.name;
+            EXPECT_NEAR(inks.a.total / 255, shape, std::max(0.5, shape * 0.003)) << s.name;
         }
-        EXPECT_NEAR(inkFast / inkExact, 1.0, 0.01) << s.name;
-        EXPECT_NEAR(xFast / inkFast, xExact / inkExact, 0.02) << s.name;
-        EXPECT_NEAR(yFast / inkFast, yExact / inkExact, 0.02) << s.name;
-        EXPECT_LT(worst, s.worst) << s.name;
+        EXPECT_NEAR(inks.a.total / inks.b.total, 1.0, 0.01) << s.name;
+        EXPECT_NEAR(inks.a.x, inks.b.x, 0.02) << s.name;
+        EXPECT_NEAR(inks.a.y, inks.b.y, 0.02) << s.name;
+        EXPECT_LT(inks.worst, s.worst) << s.name;
     }
 }
 
