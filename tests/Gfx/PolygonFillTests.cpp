@@ -1,3 +1,4 @@
+#include "Common/RandomSource.hpp"
 #include "Gfx/Cairo/PolygonFill.hpp"
 #include "Support/ClippedRepaint.hpp"
 #include "Support/InkCompare.hpp"
@@ -157,6 +158,28 @@ TEST(PolygonFill, FillsMatchCairosInkAndPlace)
         EXPECT_NEAR(inks.a.x, inks.b.x, 0.02) << s.name;
         EXPECT_NEAR(inks.a.y, inks.b.y, 0.02) << s.name;
         EXPECT_LT(inks.worst, s.worst) << s.name;
+    }
+}
+
+// Sides that run along the edge of the shape's pixel box, from a whole
+// pixel's edge, keep their coverage inside the box however the steps down
+// them round, and the ink stays where Cairo puts it.
+TEST(PolygonFill, SidesOnTheBoxEdgesStayInside)
+{
+    glimmer::RandomSource random(20261217);
+    for (int i = 0; i < 200; ++i) {
+        // Points 0.5 apart: whole device pixels on the canvas's y-up grid.
+        auto at = [&](double lo, double hi) { return std::round(random.uniform(lo, hi) * 2) / 2; };
+        const double left = at(2, 20), right = left + at(1, 30);
+        const double edge = i % 2 ? left : right, far = i % 2 ? right : left;
+        const Path p = polygon({ { edge, at(2, 60) }, { edge, at(2, 60) }, { far, at(2, 60) } });
+        PixelCanvas fast(side, side), exact(side, side);
+        PolygonFill route;
+        if (!route.tryFill(fast.canvas.context(), p, Color::white(), false))
+            continue;
+        cairoFill(exact, p, Color::white());
+        const auto inks = testing_support::compareInk(fast, exact, side);
+        EXPECT_NEAR(inks.a.total / 255, inks.b.total / 255, std::max(1.0, inks.b.total / 255 * 0.01)) << i;
     }
 }
 

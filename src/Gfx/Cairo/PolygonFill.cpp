@@ -278,7 +278,9 @@ void PolygonFill::accumulate(Point2 a, Point2 b)
     for (int y = static_cast<int>(p0.y); y < yEnd; ++y) {
         float* row = m_cells.data() + static_cast<std::ptrdiff_t>(y) * m_rowCells;
         const double dy = std::min(y + 1.0, p1.y) - std::max(static_cast<double>(y), p0.y);
-        const double xNext = x + dxdy * dy;
+        // Stepping down the edge may stray by a rounding past the box's
+        // sides, which its points never pass.
+        const double xNext = std::clamp(x + dxdy * dy, 0.0, static_cast<double>(m_width));
         const double d = dy * dir;
         const double x0 = std::min(x, xNext), x1 = std::max(x, xNext);
         const double x0Floor = std::floor(x0), x1Ceil = std::ceil(x1);
