@@ -272,10 +272,11 @@ bool BoxFill::coverInto(const cairo_matrix_t& m, const Rect& cell, double radius
     for (int py = std::max(top, ink.top); py < std::min(top + height, ink.bottom); ++py) {
         int from = 0, to = 0, solidFrom = 0, solidTo = 0;
         coverRow(m_mask.data(), py, from, to, solidFrom, solidTo);
-        std::uint8_t* out = mask + static_cast<std::ptrdiff_t>(py - top) * stride - left;
+        std::uint8_t* out = mask + static_cast<std::ptrdiff_t>(py - top) * stride;
         for (int px = from; px < to; ++px) {
             const bool solid = px >= solidFrom && px < solidTo;
-            out[px] = std::max(out[px], solid ? std::uint8_t { 255 } : m_mask[static_cast<std::size_t>(px - m_left)]);
+            std::uint8_t& byte = out[px - left];
+            byte = std::max(byte, solid ? std::uint8_t { 255 } : m_mask[static_cast<std::size_t>(px - m_left)]);
         }
         std::fill_n(m_mask.begin(), m_right - m_left, std::uint8_t { 0 });
     }

@@ -18,19 +18,14 @@ namespace {
     // cannot make a flattening run away.
     constexpr int mostPieces = 1024;
 
-    // Lays coverage [from, to) of a row over its pixels, the part of it in
+    // Lays `count` bytes of coverage over as many pixels, those in
     // [solidFrom, solidTo), a shape's solid middle, without reading the mask.
-    void layRow(
-        std::uint32_t* out, std::uint8_t* mask, int from, int to, int solidFrom, int solidTo, std::uint32_t source)
+    void layRun(std::uint32_t* out, std::uint8_t* mask, int count, int solidFrom, int solidTo, std::uint32_t source)
     {
-        solidFrom = std::clamp(solidFrom, from, to), solidTo = std::clamp(solidTo, solidFrom, to);
-        if (solidFrom == solidTo) {
-            MaskBlend::over(out + from, mask + from, to - from, source);
-            return;
-        }
-        MaskBlend::over(out + from, mask + from, solidFrom - from, source);
+        solidFrom = std::clamp(solidFrom, 0, count), solidTo = std::clamp(solidTo, solidFrom, count);
+        MaskBlend::over(out, mask, solidFrom, source);
         MaskBlend::solid(out + solidFrom, solidTo - solidFrom, source);
-        MaskBlend::over(out + solidTo, mask + solidTo, to - solidTo, source);
+        MaskBlend::over(out + solidTo, mask + solidTo, count - solidTo, source);
     }
 }
 
@@ -94,10 +89,13 @@ bool PolygonFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipp
             const int from = std::max(span.from, lo), to = std::min(span.to, hi);
             if (!pixels || py < 0 || py >= surfaceHeight || from >= to)
                 continue;
-            auto* out
-                = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(py) * pixelStride) + m_left;
+            auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(py) * pixelStride);
+            // Columns a to b of the box, on the surface.
+            auto lay = [&](int a, int b) {
+                layRun(row + (m_left + a), m_mask.data() + a, b - a, span.solidFrom - a, span.solidTo - a, *source);
+            };
             if (!clipped) {
-                layRow(out, m_mask.data(), from, to, span.solidFrom, span.solidTo, *source);
+                lay(from, to);
                 continue;
             }
             // Under a clip of whole pixels, only the parts of the row inside
@@ -108,7 +106,7 @@ bool PolygonFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipp
                     continue;
                 const int a = std::max(from, box[0] - m_left), b = std::min(to, box[0] + box[2] - m_left);
                 if (a < b)
-                    layRow(out, m_mask.data(), a, b, span.solidFrom, span.solidTo, *source);
+                    lay(a, b);
             }
         }
         if (pixels) {
