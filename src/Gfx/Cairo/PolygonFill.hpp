@@ -29,8 +29,9 @@ public:
     // may ink counts as none.
     bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox = nullptr);
 
-    // Past this the coverage buffer outgrows the cache and Cairo's spans,
-    // which skip a shape's solid middle, cost less.
+    // Past this Cairo's spans cost less for a box with long straight sides
+    // (`FillBench`: a rounded box 128 by 64 pixels takes about as long
+    // either way), though a slanted shape still gains.
     static constexpr double maxPixels = 160 * 160;
     // How far a flattened curve may stray from the true one, in pixels: what
     // Cairo flattens to.
