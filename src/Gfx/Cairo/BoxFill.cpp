@@ -176,14 +176,7 @@ void BoxFill::lay(std::uint32_t* out, std::uint8_t* row, int py, int from, int t
         return;
     }
     // Under a clip, only the parts of the span inside its boxes.
-    for (std::size_t i = 0; i < m_clip.size(); i += 4) {
-        const int* box = &m_clip[i];
-        if (py < box[1] || py >= box[1] + box[3])
-            continue;
-        const int lo = std::max(from, box[0]), hi = std::min(to, box[0] + box[2]);
-        if (lo < hi)
-            blend(lo, hi);
-    }
+    MaskBlend::inBoxes(m_clip, py, from, to, blend);
 }
 
 bool BoxFill::fillable(cairo_t* cr, Color color, cairo_matrix_t& m)

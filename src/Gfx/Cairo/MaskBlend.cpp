@@ -52,7 +52,8 @@ namespace {
     }
 
 #if defined(__SSE2__)
-    // x × a / 255 per 16-bit lane, rounded as pixman rounds, with its steps.
+    // x × a / 255 per 16-bit lane, rounded as pixman rounds, with its steps:
+    // a high product by 257.
     inline __m128i times4(__m128i x, __m128i a)
     {
         return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80)), _mm_set1_epi16(0x0101));
@@ -98,6 +99,9 @@ namespace {
         std::uint32_t* pixels, std::uint8_t* mask, int count, std::uint32_t source, Wide wideSource, bool full)
     {
         std::uint32_t pair[2];
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        const __m128i sources = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), _mm_setzero_si128());
+#endif
         int x = 0;
         // A word of coverage at a time: most of a hollow outline's band is
         // empty, and a wide line's middle is full.
@@ -112,8 +116,6 @@ namespace {
 #if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
                 // Four at a time, skipping a four with no ink: a thin
                 // line's run has one or two.
-                const __m128i sources
-                    = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), _mm_setzero_si128());
                 if (static_cast<std::uint32_t>(word) != 0)
                     overFour(pixels + x, static_cast<std::uint32_t>(word), sources);
                 if ((word >> 32) != 0)
@@ -194,16 +196,14 @@ void MaskBlend::solid(std::uint32_t* pixels, int count, std::uint32_t source)
     };
     int i = 0;
 #if defined(__SSE2__)
-    // The same sums with pixman's own steps: x × a / 255 as a high product
-    // by 257, and the source added with byte saturation.
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), by257 = _mm_set1_epi16(0x0101);
-    const __m128i wideInverse = _mm_set1_epi16(static_cast<short>(inverse));
+    // The same sums with pixman's own steps, the source added with byte
+    // saturation.
+    const __m128i zero = _mm_setzero_si128(), wideInverse = _mm_set1_epi16(static_cast<short>(inverse));
     const __m128i sources = _mm_set1_epi32(static_cast<int>(source));
     for (; i + 4 <= count; i += 4) {
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-        __m128i lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
-        lo = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(lo, wideInverse), half), by257);
-        hi = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(hi, wideInverse), half), by257);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        const __m128i lo = times4(_mm_unpacklo_epi8(d, zero), wideInverse);
+        const __m128i hi = times4(_mm_unpackhi_epi8(d, zero), wideInverse);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_adds_epu8(_mm_packus_epi16(lo, hi), sources));
     }
 #endif

@@ -2,6 +2,7 @@
 
 #include "Gfx/Geometry.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,19 @@ public:
     // Whether the clip in force is a set of whole-pixel boxes, which it
     // leaves in `boxes` (device pixels: left, top, width, height).
     static bool clipBoxes(cairo_t* cr, std::vector<int>& boxes);
+    // Calls `lay(lo, hi)` for each part of device columns [from, to) of row
+    // `y` inside the boxes `clipBoxes` left.
+    template <class Lay> static void inBoxes(const std::vector<int>& boxes, int y, int from, int to, Lay&& lay)
+    {
+        for (std::size_t i = 0; i + 3 < boxes.size(); i += 4) {
+            const int* box = &boxes[i];
+            if (y < box[1] || y >= box[1] + box[3])
+                continue;
+            const int lo = std::max(from, box[0]), hi = std::min(to, box[0] + box[2]);
+            if (lo < hi)
+                lay(lo, hi);
+        }
+    }
     // Whether a clip of one box of device pixels, fractions and all (none:
     // not one box), holds all of the pixels [left, right) x [top, bottom),
     // so that it takes nothing of what they are given.

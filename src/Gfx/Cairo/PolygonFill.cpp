@@ -100,14 +100,8 @@ bool PolygonFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipp
             }
             // Under a clip of whole pixels, only the parts of the row inside
             // its boxes.
-            for (std::size_t i = 0; i < m_clip.size(); i += 4) {
-                const int* box = &m_clip[i];
-                if (py < box[1] || py >= box[1] + box[3])
-                    continue;
-                const int a = std::max(from, box[0] - m_left), b = std::min(to, box[0] + box[2] - m_left);
-                if (a < b)
-                    lay(a, b);
-            }
+            MaskBlend::inBoxes(
+                m_clip, py, m_left + from, m_left + to, [&](int a, int b) { lay(a - m_left, b - m_left); });
         }
         if (pixels) {
             const int x0 = std::max(0, m_left), y0 = std::max(0, m_top);

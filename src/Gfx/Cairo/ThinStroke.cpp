@@ -461,17 +461,12 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
                 int from = first << m_blockShift;
                 int count = std::min(w - from, length << m_blockShift);
                 // Under a clip, only the parts of the run inside its boxes.
-                for (std::size_t i = 0; direct && i < m_clip.size(); i += 4) {
-                    const int* box = &m_clip[i];
+                if (direct) {
                     const int rowY = top + bandTop + y;
-                    if (rowY < box[1] || rowY >= box[1] + box[3])
-                        continue;
-                    int lo = std::max(from, box[0] - left), hi = std::min(from + count, box[0] + box[2] - left);
                     auto* out
-                        = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(rowY) * pixelStride)
-                        + left;
-                    if (lo < hi)
-                        MaskBlend::over(out + lo, row + lo, hi - lo, *source);
+                        = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(rowY) * pixelStride);
+                    MaskBlend::inBoxes(m_clip, rowY, left + from, left + from + count,
+                        [&](int lo, int hi) { MaskBlend::over(out + lo, row + (lo - left), hi - lo, *source); });
                 }
                 std::fill_n(row + from, count, 0);
             }
