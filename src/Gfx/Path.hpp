@@ -33,6 +33,7 @@ public:
     void clear();
     // These elements in place of the path's own, keeping its storage.
     void assign(const Element* first, std::size_t count) { m_elements.assign(first, first + count); }
+    void reserve(std::size_t elements) { m_elements.reserve(elements); }
     bool isEmpty() const { return m_elements.empty(); }
 
     void moveTo(Point p);

@@ -590,12 +590,12 @@ void CairoCanvas::clipToPath(const Path& p)
 
 void CairoCanvas::drawText(std::string_view text, Point at, const Font& font, Color color)
 {
-    m_text.drawAt(m_cr, text, at, font, color);
+    m_text.drawAt(m_cr, text, at, font, color, { m_scale, m_state.clipped, clipBox() });
 }
 
 void CairoCanvas::drawText(std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align)
 {
-    m_text.drawIn(m_cr, text, in, font, color, align);
+    m_text.drawIn(m_cr, text, in, font, color, align, { m_scale, m_state.clipped, clipBox() });
 }
 
 void CairoCanvas::drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color)

@@ -9,6 +9,7 @@ namespace gfx {
 void CairoRelease::operator()(cairo_t* cr) const noexcept { cairo_destroy(cr); }
 void CairoRelease::operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
 void CairoRelease::operator()(cairo_font_options_t* options) const noexcept { cairo_font_options_destroy(options); }
+void CairoRelease::operator()(cairo_scaled_font_t* font) const noexcept { cairo_scaled_font_destroy(font); }
 void CairoRelease::operator()(PangoFontDescription* description) const noexcept
 {
     pango_font_description_free(description);

@@ -5,6 +5,7 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_font_options cairo_font_options_t;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoAttrList PangoAttrList;
 typedef struct _PangoLayoutIter PangoLayoutIter;
@@ -20,6 +21,7 @@ struct CairoRelease {
     void operator()(cairo_t* cr) const noexcept;
     void operator()(cairo_surface_t* surface) const noexcept;
     void operator()(cairo_font_options_t* options) const noexcept;
+    void operator()(cairo_scaled_font_t* font) const noexcept;
     void operator()(PangoFontDescription* description) const noexcept;
     void operator()(PangoAttrList* attributes) const noexcept;
     void operator()(PangoLayoutIter* iter) const noexcept;
@@ -35,6 +37,7 @@ struct GObjectUnref {
 using CairoPtr = std::unique_ptr<cairo_t, CairoRelease>;
 using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoRelease>;
 using CairoFontOptionsPtr = std::unique_ptr<cairo_font_options_t, CairoRelease>;
+using CairoScaledFontPtr = std::unique_ptr<cairo_scaled_font_t, CairoRelease>;
 using PangoFontDescriptionPtr = std::unique_ptr<PangoFontDescription, CairoRelease>;
 using PangoAttrListPtr = std::unique_ptr<PangoAttrList, CairoRelease>;
 using PangoLayoutIterPtr = std::unique_ptr<PangoLayoutIter, CairoRelease>;

@@ -29,15 +29,21 @@ namespace {
     }
 }
 
-bool PolygonFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox)
+PolygonFill::PolygonFill()
 {
-    const std::optional<std::uint32_t> source = color.pixelKey();
-    cairo_surface_t* target = cairo_get_target(cr);
-    if (!source || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (!flatten(path, m) || !m_slanted)
+    // Room up front for the largest shape the route takes and the points of
+    // a zoomed label's glyphs, so that a shape growing frame by frame (a
+    // label under an easing zoom) never reallocates.
+    constexpr auto largest = static_cast<std::size_t>(maxPixels);
+    m_cells.reserve(largest + 2 * 160);
+    m_mask.reserve(largest);
+    m_points.reserve(4096);
+    m_outlineEnds.reserve(256);
+}
+
+bool PolygonFill::bound(const Path& path, const cairo_matrix_t& m, bool anySides)
+{
+    if (!flatten(path, m) || !(anySides || m_slanted))
         return false;
     double minX = m_points[0].x, maxX = minX, minY = m_points[0].y, maxY = minY;
     for (const Point2& p : m_points) {
@@ -52,8 +58,11 @@ bool PolygonFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipp
     m_top = static_cast<int>(std::floor(minY));
     m_width = static_cast<int>(std::floor(maxX)) + 1 - m_left;
     m_height = static_cast<int>(std::floor(maxY)) + 1 - m_top;
-    if (static_cast<double>(m_width) * m_height > maxPixels)
-        return false;
+    return static_cast<double>(m_width) * m_height <= maxPixels;
+}
+
+void PolygonFill::accumulateAll()
+{
     // Two spare cells a row take the area right of the last column, where
     // an edge on the box's right side puts it.
     m_rowCells = m_width + 2;
@@ -69,6 +78,37 @@ bool PolygonFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipp
         }
         first = end;
     }
+}
+
+bool PolygonFill::coverInto(const Path& devicePath, std::uint8_t* mask, std::size_t capacity, Coverage& out)
+{
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    if (!bound(devicePath, identity, true))
+        return false;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, m_width);
+    if (stride <= 0 || static_cast<std::size_t>(stride) * static_cast<std::size_t>(m_height) > capacity)
+        return false;
+    accumulateAll();
+    for (int y = 0; y < m_height; ++y) {
+        Span span;
+        coverRow(y, mask + static_cast<std::ptrdiff_t>(y) * stride, span);
+    }
+    out = { m_left, m_top, m_width, m_height, stride };
+    return true;
+}
+
+bool PolygonFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox)
+{
+    const std::optional<std::uint32_t> source = color.pixelKey();
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (!source || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (!bound(path, m, false))
+        return false;
+    accumulateAll();
 
     const int surfaceWidth = cairo_image_surface_get_width(target);
     const int surfaceHeight = cairo_image_surface_get_height(target);

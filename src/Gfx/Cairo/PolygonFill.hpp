@@ -20,6 +20,8 @@ namespace gfx {
 // Straight-sided boxes stay with Cairo, whose own route for them costs less.
 class PolygonFill {
 public:
+    PolygonFill();
+
     // Fills `path` by the non-zero rule, as Cairo does, and returns true when
     // it has a slanted or curved side, its device box holds no more than
     // `maxPixels`, and `color` is one Cairo blends as its pixel key. On other
@@ -28,6 +30,17 @@ public:
     // respects the clip; a clip of one box (`clipBox`) holding all the shape
     // may ink counts as none.
     bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox = nullptr);
+
+    // Where `coverInto` wrote a shape's coverage: device pixel (left, top)
+    // is its byte 0, its rows `stride` bytes apart.
+    struct Coverage {
+        int left = 0, top = 0, width = 0, height = 0, stride = 0;
+    };
+    // The coverage `tryFill` lays down for `devicePath`, a path already in
+    // device pixels and of any sides, written into `mask` as an A8 image;
+    // false, with nothing written, for a shape past `maxPixels` or an image
+    // past `capacity` bytes.
+    bool coverInto(const Path& devicePath, std::uint8_t* mask, std::size_t capacity, Coverage& out);
 
     // Past this Cairo's spans cost less for a box with long straight sides
     // (`FillBench`: a rounded box 128 by 64 pixels takes about as long
@@ -44,6 +57,11 @@ private:
     // Flattens `path` under `m` into closed outlines; false for what this
     // route does not take.
     bool flatten(const Path& path, const cairo_matrix_t& m);
+    // Flattens `path` and finds its device box; false for a shape this
+    // route does not take (one of straight sides alone, unless `anySides`).
+    bool bound(const Path& path, const cairo_matrix_t& m, bool anySides);
+    // Adds every edge of the bound shape to the cells.
+    void accumulateAll();
     void lineTo(Point2 p);
     void curveTo(Point2 from, Point2 c1, Point2 c2, Point2 to);
     // Ends the outline being built, closing it back to its start.

@@ -96,7 +96,8 @@ struct TextRenderer::FontEntry {
     PangoFontDescriptionPtr desc;
     PangoAttrListPtr attrs;
     GObjectPtr<PangoFont> font; // the font Pango itself picks for ASCII
-    std::unique_ptr<PixelSizeFonts> zoomed; // `font` under a zoom
+    std::unique_ptr<ZoomedGlyphs> zoomed; // `font` under a widget's zoom
+    std::unique_ptr<PixelSizeFonts> scaled; // `font` under any other scale
     std::array<Glyph, 128> ascii {};
     std::uint64_t lastUsed = 0; // frame
     int height = 0; // Pango units
@@ -186,8 +187,11 @@ TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
             g.ok = true;
         }
     }
-    if (e->font)
-        e->zoomed = std::make_unique<PixelSizeFonts>(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(e->font.get())));
+    if (e->font) {
+        cairo_scaled_font_t* base = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(e->font.get()));
+        e->zoomed = std::make_unique<ZoomedGlyphs>(base, m_zoomShared);
+        e->scaled = std::make_unique<PixelSizeFonts>(base);
+    }
     auto [pos, inserted] = m_fonts.emplace(key, std::move(e));
     return *pos->second;
 }
@@ -206,8 +210,8 @@ bool TextRenderer::fastWidth(const FontEntry& f, std::string_view text, std::int
     return true;
 }
 
-void TextRenderer::showFast(
-    cairo_t* cr, const FontEntry& f, std::string_view text, double x0, double y0, std::int64_t lineX)
+void TextRenderer::showFast(cairo_t* cr, const FontEntry& f, std::string_view text, double x0, double y0,
+    std::int64_t lineX, Color color, const TextTarget& target)
 {
     m_glyphBuffer.resize(std::max(m_glyphBuffer.size(), text.size() * sizeof(cairo_glyph_t)));
     auto* glyphs = reinterpret_cast<cairo_glyph_t*>(m_glyphBuffer.data());
@@ -226,7 +230,8 @@ void TextRenderer::showFast(
         }
         xpos += g.width;
     }
-    if (n == 0 || (f.zoomed && f.zoomed->show(cr, glyphs, n, m_frame)))
+    if (n == 0 || (f.zoomed && f.zoomed->show(cr, glyphs, n, color, target.pixelScale, target.clipped, target.clipBox))
+        || (f.scaled && f.scaled->show(cr, glyphs, n, m_frame)))
         return;
     cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.font.get())));
     cairo_show_glyphs(cr, glyphs, n);
@@ -273,7 +278,8 @@ TextRenderer::LayoutEntry& TextRenderer::layout(const FontEntry& f, std::string_
     return m_layouts.emplace(m_key, std::move(e)).first->second;
 }
 
-void TextRenderer::drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, const Font& font, Color color)
+void TextRenderer::drawAt(
+    cairo_t* cr, std::string_view text, Point bottomLeft, const Font& font, Color color, const TextTarget& target)
 {
     if (text.empty())
         return;
@@ -283,7 +289,7 @@ void TextRenderer::drawAt(cairo_t* cr, std::string_view text, Point bottomLeft, 
     Point start = enterTextFrame(cr, saved, bottomLeft, -f.lineHeight);
     std::int64_t width;
     if (fastWidth(f, text, width))
-        showFast(cr, f, text, start.x, start.y, 0);
+        showFast(cr, f, text, start.x, start.y, 0, color, target);
     else
         pango_cairo_show_layout(cr, layout(f, text, -1, TextAlign::left).layout.get());
     cairo_new_path(cr);
@@ -363,8 +369,8 @@ void TextRenderer::drawAtPoints(
     cairo_set_matrix(cr, &base);
 }
 
-void TextRenderer::drawIn(
-    cairo_t* cr, std::string_view text, const Rect& in0, const Font& font, Color color, TextAlign align)
+void TextRenderer::drawIn(cairo_t* cr, std::string_view text, const Rect& in0, const Font& font, Color color,
+    TextAlign align, const TextTarget& target)
 {
     Rect in = in0.standardized();
     if (text.empty() || in.isEmpty())
@@ -403,8 +409,11 @@ void TextRenderer::drawIn(
     }
     cairo_matrix_t saved;
     Point start = enterTextFrame(cr, saved, { in.minX(), in.maxY() }, 0);
+    // Under the cut of a line too tall for its rect, the clip is Cairo's
+    // own and no longer the canvas's.
+    const TextTarget within = clip ? TextTarget { target.pixelScale, true, nullptr } : target;
     if (fast)
-        showFast(cr, f, text, start.x, start.y, alignedX(align, layoutWidth, lineWidth));
+        showFast(cr, f, text, start.x, start.y, alignedX(align, layoutWidth, lineWidth), color, within);
     else
         pango_cairo_show_layout(cr, l->layout.get());
     cairo_new_path(cr);
@@ -423,11 +432,19 @@ Size TextRenderer::measure(std::string_view text, const Font& font)
     return { static_cast<double>(l.width) / PANGO_SCALE, static_cast<double>(l.height) / PANGO_SCALE };
 }
 
-std::size_t TextRenderer::cachedZoomFontCount() const
+std::size_t TextRenderer::cachedScaledFontCount() const
 {
     std::size_t n = 0;
     for (const auto& [key, f] : m_fonts)
-        n += f->zoomed ? f->zoomed->fontCount() : 0;
+        n += f->scaled ? f->scaled->fontCount() : 0;
+    return n;
+}
+
+std::size_t TextRenderer::cachedZoomOutlineCount() const
+{
+    std::size_t n = 0;
+    for (const auto& [key, f] : m_fonts)
+        n += f->zoomed ? f->zoomed->outlineCount() : 0;
     return n;
 }
 
@@ -454,8 +471,8 @@ void TextRenderer::endFrame()
     // fonts of sizes gone from the screen go too. A font's layouts are used
     // no later than the font, so none of them is left holding it.
     for (auto& [key, f] : m_fonts) {
-        if (f->zoomed)
-            f->zoomed->dropIdle(m_frame, layoutIdleFrames);
+        if (f->scaled)
+            f->scaled->dropIdle(m_frame, layoutIdleFrames);
     }
     m_fontsDropped
         += std::erase_if(m_fonts, [this](const auto& f) { return m_frame - f.second->lastUsed > fontIdleFrames; });
