@@ -6,12 +6,29 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 #include <pango/pangofc-fontmap.h>
 
 namespace gfx {
 
 namespace {
+    // The file a font's glyphs come from, and its face in the file: fonts of
+    // one file share their glyph outlines. Empty where Pango does not say.
+    std::string fontFile(PangoFont* font)
+    {
+        if (!PANGO_IS_FC_FONT(font))
+            return {};
+        FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (!pattern || FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || !file)
+            return {};
+        FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+        return std::string(reinterpret_cast<const char*>(file)) + '#' + std::to_string(index);
+    }
+
     constexpr std::uint64_t layoutIdleFrames = 120;
     // Longer than any layout's, so a font outlives every layout made with it.
     constexpr std::uint64_t fontIdleFrames = 900;
@@ -189,7 +206,7 @@ TextRenderer::FontEntry& TextRenderer::entry(const Font& font)
     }
     if (e->font) {
         cairo_scaled_font_t* base = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(e->font.get()));
-        e->zoomed = std::make_unique<ZoomedGlyphs>(base, m_zoomShared);
+        e->zoomed = std::make_unique<ZoomedGlyphs>(base, fontFile(e->font.get()), m_zoomShared);
         e->scaled = std::make_unique<PixelSizeFonts>(base);
     }
     auto [pos, inserted] = m_fonts.emplace(key, std::move(e));

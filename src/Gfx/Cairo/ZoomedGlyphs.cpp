@@ -26,42 +26,65 @@ namespace {
     constexpr std::size_t maxRun = 512;
 }
 
-ZoomedGlyphs::ZoomedGlyphs(cairo_scaled_font_t* base, Shared& shared)
+ZoomedGlyphs::ZoomedGlyphs(cairo_scaled_font_t* base, std::string file, Shared& shared)
     : m_base(base)
+    , m_file(std::move(file))
     , m_shared(shared)
     , m_id(shared.m_nextFont++)
 {
-    if (!m_base || cairo_scaled_font_status(m_base) != CAIRO_STATUS_SUCCESS
-        || cairo_scaled_font_get_type(m_base) != CAIRO_FONT_TYPE_FT)
-        return;
+}
+
+ZoomedGlyphs::~ZoomedGlyphs() = default;
+
+bool ZoomedGlyphs::ready()
+{
+    // Looked up on the first zoom: most fonts of the wall never see one.
+    if (!m_tried) {
+        m_tried = true;
+        if (!m_file.empty() && m_base && cairo_scaled_font_status(m_base) == CAIRO_STATUS_SUCCESS
+            && cairo_scaled_font_get_type(m_base) == CAIRO_FONT_TYPE_FT)
+            m_source = m_shared.source(m_file, m_base);
+    }
+    return m_source != nullptr;
+}
+
+ZoomedGlyphs::Shared::Source* ZoomedGlyphs::Shared::source(const std::string& file, cairo_scaled_font_t* base)
+{
+    auto it = m_sources.find(file);
+    if (it != m_sources.end())
+        return it->second.get();
     // The base font's face and options, unhinted: hinting fits a glyph to
     // the pixel grid at one size, and these outlines serve every size.
+    auto made = std::make_unique<Source>();
     CairoFontOptionsPtr options(cairo_font_options_create());
-    cairo_scaled_font_get_font_options(m_base, options.get());
+    cairo_scaled_font_get_font_options(base, options.get());
     cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
     cairo_matrix_t size, identity;
     cairo_matrix_init_scale(&size, referenceSize, referenceSize);
     cairo_matrix_init_identity(&identity);
-    m_reference.reset(
-        cairo_scaled_font_create(cairo_scaled_font_get_font_face(m_base), &size, &identity, options.get()));
-    m_scratch.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
-    m_reader.reset(cairo_create(m_scratch.get()));
-    if (cairo_scaled_font_status(m_reference.get()) != CAIRO_STATUS_SUCCESS
-        || cairo_status(m_reader.get()) != CAIRO_STATUS_SUCCESS)
-        return;
-    cairo_set_scaled_font(m_reader.get(), m_reference.get());
-    m_usable = cairo_status(m_reader.get()) == CAIRO_STATUS_SUCCESS;
+    made->reference.reset(
+        cairo_scaled_font_create(cairo_scaled_font_get_font_face(base), &size, &identity, options.get()));
+    made->scratch.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    made->reader.reset(cairo_create(made->scratch.get()));
+    Source* kept = nullptr;
+    if (cairo_scaled_font_status(made->reference.get()) == CAIRO_STATUS_SUCCESS
+        && cairo_status(made->reader.get()) == CAIRO_STATUS_SUCCESS) {
+        cairo_set_scaled_font(made->reader.get(), made->reference.get());
+        if (cairo_status(made->reader.get()) == CAIRO_STATUS_SUCCESS)
+            kept = made.get();
+    }
+    // A file Cairo cannot read is remembered too, so it is tried once.
+    m_sources.emplace(file, kept ? std::move(made) : nullptr);
+    return kept;
 }
 
-ZoomedGlyphs::~ZoomedGlyphs() = default;
-
-const ZoomedGlyphs::Outline* ZoomedGlyphs::outline(unsigned long index)
+const ZoomedGlyphs::Shared::Outline* ZoomedGlyphs::Shared::outline(Source& source, unsigned long index)
 {
-    auto it = m_outlines.find(index);
-    if (it != m_outlines.end())
+    auto it = source.outlines.find(index);
+    if (it != source.outlines.end())
         return &it->second;
-    cairo_t* cr = m_reader.get();
+    cairo_t* cr = source.reader.get();
     cairo_new_path(cr);
     const cairo_glyph_t glyph { index, 0, 0 };
     cairo_glyph_path(cr, &glyph, 1);
@@ -92,13 +115,13 @@ const ZoomedGlyphs::Outline* ZoomedGlyphs::outline(unsigned long index)
     cairo_path_destroy(path);
     if (!ok)
         return nullptr;
-    return &m_outlines.emplace(index, std::move(out)).first->second;
+    return &source.outlines.emplace(index, std::move(out)).first->second;
 }
 
 bool ZoomedGlyphs::show(cairo_t* cr, const cairo_glyph_t* glyphs, int count, Color color, double pixelScale,
     bool clipped, const Rect* clipBox)
 {
-    if (!m_usable || count <= 0 || static_cast<std::size_t>(count) > maxRun || !(pixelScale > 0))
+    if (count <= 0 || static_cast<std::size_t>(count) > maxRun || !(pixelScale > 0))
         return false;
     const std::optional<std::uint32_t> source = color.pixelKey();
     if (!source)
@@ -125,6 +148,8 @@ bool ZoomedGlyphs::show(cairo_t* cr, const cairo_glyph_t* glyphs, int count, Col
     if (scale.xy != 0 || scale.yx != 0 || !(scale.xx >= 1) || !(scale.xx <= maxPixelSize)
         || std::abs(scale.yy / scale.xx - 1) > shapeSlack)
         return false;
+    if (!ready())
+        return false;
     const long size = static_cast<long>(scale.xx * 64.0 + 0.5);
     const double k = static_cast<double>(size) / 64 / referenceSize;
 
@@ -150,7 +175,7 @@ bool ZoomedGlyphs::show(cairo_t* cr, const cairo_glyph_t* glyphs, int count, Col
                 return false;
             const Shared::Mask* mask = m_shared.find(
                 m_id, glyphs[i].index, size, [&](std::uint8_t* bytes, std::size_t capacity, PolygonFill::Coverage& at) {
-                    const Outline* o = outline(glyphs[i].index);
+                    const Outline* o = Shared::outline(*m_source, glyphs[i].index);
                     return o && rasterise(*o, k, bytes, capacity, at);
                 });
             if (!mask)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,22 @@ public:
 
     private:
         friend class ZoomedGlyphs;
+        // A glyph's outline in pixels of a font `referenceSize` pixels high,
+        // y down from its origin on the baseline.
+        using Outline = std::vector<Path::Element>;
+        // One font file's outlines, whatever the size its fonts are drawn
+        // at, and the unhinted font they are read from: a file's fonts share
+        // them, so they last as long as the renderer without growing.
+        struct Source {
+            CairoScaledFontPtr reference;
+            CairoSurfacePtr scratch; // what `cairo_glyph_path` needs a context on
+            CairoPtr reader;
+            std::unordered_map<unsigned long, Outline> outlines;
+        };
+        // The source of `file`, made from `base` the first time; none where
+        // Cairo cannot make it.
+        Source* source(const std::string& file, cairo_scaled_font_t* base);
+        static const Outline* outline(Source& source, unsigned long index);
         struct Mask;
         // A glyph of the run being drawn: its mask and its origin's pixel.
         struct Placed {
@@ -68,6 +85,7 @@ public:
         std::uint64_t m_made = 0;
         std::uint64_t m_forgotten = 0; // times every mask was let go
         std::vector<Placed> m_placed;
+        std::unordered_map<std::string, std::unique_ptr<Source>> m_sources; // by font file
         std::vector<const Placed*> m_throughCairo; // the run's glyphs Cairo lays
         std::vector<std::uint8_t> m_together; // their mask
         Path m_path; // one glyph's outline in device pixels
@@ -76,9 +94,10 @@ public:
         std::vector<int> m_clip;
     };
 
-    // `base` is the font as drawn without a zoom; it and `shared` must
-    // outlive this.
-    ZoomedGlyphs(cairo_scaled_font_t* base, Shared& shared);
+    // `base` is the font as drawn without a zoom, from the font file `file`
+    // (path and face index; empty when not known, and no zoom is drawn
+    // here); it and `shared` must outlive this.
+    ZoomedGlyphs(cairo_scaled_font_t* base, std::string file, Shared& shared);
     ~ZoomedGlyphs();
     ZoomedGlyphs(const ZoomedGlyphs&) = delete;
     ZoomedGlyphs& operator=(const ZoomedGlyphs&) = delete;
@@ -93,14 +112,14 @@ public:
     bool show(cairo_t* cr, const cairo_glyph_t* glyphs, int count, Color color, double pixelScale, bool clipped,
         const Rect* clipBox);
 
-    // How many glyphs' outlines are kept: each glyph drawn, once.
-    std::size_t outlineCount() const { return m_outlines.size(); }
+    // How many glyphs' outlines this font's file keeps: each glyph drawn
+    // under a zoom, once.
+    std::size_t outlineCount() const { return m_source ? m_source->outlines.size() : 0; }
 
 private:
-    // A glyph's outline in pixels of a font `referenceSize` pixels high,
-    // y down from its origin on the baseline.
-    using Outline = std::vector<Path::Element>;
-    const Outline* outline(unsigned long index);
+    using Outline = Shared::Outline;
+    // Finds the outlines' source on the first zoom; false where there is none.
+    bool ready();
     // Fills `o` scaled by `k` into an A8 mask about the glyph's origin.
     bool rasterise(const Outline& o, double k, std::uint8_t* bytes, std::size_t capacity, PolygonFill::Coverage& at);
     // Lays the run's placed masks over the target in `source` (`color`
@@ -109,13 +128,11 @@ private:
     void layThroughCairo(cairo_t* cr, Color color);
 
     cairo_scaled_font_t* m_base;
+    std::string m_file;
     Shared& m_shared;
     std::uint64_t m_id; // this font's masks in `m_shared`
-    CairoScaledFontPtr m_reference; // `m_base`'s face, unhinted, at `referenceSize`
-    CairoSurfacePtr m_scratch; // what `cairo_glyph_path` needs a context on
-    CairoPtr m_reader;
-    std::unordered_map<unsigned long, Outline> m_outlines;
-    bool m_usable = false;
+    Shared::Source* m_source = nullptr;
+    bool m_tried = false;
 };
 
 } // namespace gfx
