@@ -261,6 +261,17 @@ bool MaskBlend::directTarget(cairo_t* cr, cairo_surface_t* target)
         && dx == 0 && dy == 0 && sx == 1 && sy == 1;
 }
 
+cairo_surface_t* MaskBlend::plainImage(cairo_t* cr)
+{
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return nullptr;
+    double offsetX, offsetY, scaleX, scaleY;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    return offsetX == 0 && offsetY == 0 && scaleX == 1 && scaleY == 1 ? target : nullptr;
+}
+
 bool MaskBlend::clipBoxes(cairo_t* cr, std::vector<int>& boxes)
 {
     // Cairo blends a mask a step differently under some clips; a clip of

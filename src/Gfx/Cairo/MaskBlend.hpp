@@ -36,6 +36,10 @@ public:
     // Whether ink may be blended straight into `target`'s pixels: a 4-byte
     // image with no device offset or scale, drawn with the over operator.
     static bool directTarget(cairo_t* cr, cairo_surface_t* target);
+    // The surface `cr` draws to (a group's, inside one) when it is an image
+    // with no device offset or scale, where device pixels are its pixels;
+    // none for any other.
+    static cairo_surface_t* plainImage(cairo_t* cr);
     // Whether the clip in force is a set of whole-pixel boxes, which it
     // leaves in `boxes` (device pixels: left, top, width, height).
     static bool clipBoxes(cairo_t* cr, std::vector<int>& boxes);

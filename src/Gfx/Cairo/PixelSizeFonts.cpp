@@ -1,5 +1,7 @@
 #include "Gfx/Cairo/PixelSizeFonts.hpp"
 
+#include "Gfx/Cairo/MaskBlend.hpp"
+
 #include <cmath>
 
 namespace gfx {
@@ -45,16 +47,10 @@ bool PixelSizeFonts::show(cairo_t* cr, cairo_glyph_t* glyphs, int count, std::ui
     cairo_get_matrix(cr, &ctm);
     if (ctm.xy != 0 || ctm.yx != 0 || (ctm.xx == 1 && ctm.yy == 1))
         return false;
-    // Inside a group the glyphs go to the group's surface.
-    cairo_surface_t* target = cairo_get_group_target(cr);
     // Only the image compositor is known to put glyphs on whole pixels; a
     // recording would keep this font and replay it under other transforms.
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
-    double offsetX, offsetY, scaleX, scaleY;
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
+    cairo_surface_t* target = MaskBlend::plainImage(cr);
+    if (!target)
         return false;
 
     // The glyph size Cairo's FreeType backend derives from the font matrix

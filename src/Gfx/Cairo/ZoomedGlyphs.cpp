@@ -131,14 +131,7 @@ bool ZoomedGlyphs::show(cairo_t* cr, const cairo_glyph_t* glyphs, int count, Col
     // Most text is not zoomed at all: that is told first.
     if (ctm.xy != 0 || ctm.yx != 0 || std::abs(std::abs(ctm.xx) - pixelScale) <= sameScale * pixelScale)
         return false;
-    // Inside a group the glyphs go to the group's surface.
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
-    double offsetX, offsetY, scaleX, scaleY;
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
+    if (!MaskBlend::plainImage(cr))
         return false;
     // The glyphs' size in device pixels, upright and alike across the axes.
     cairo_matrix_t fontMatrix;
