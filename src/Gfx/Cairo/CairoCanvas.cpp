@@ -600,7 +600,7 @@ void CairoCanvas::drawText(std::string_view text, const Rect& in, const Font& fo
 
 void CairoCanvas::drawTextAtPoints(std::string_view text, std::span<const Point> at, const Font& font, Color color)
 {
-    m_text.drawAtPoints(m_cr, text, at, font, color);
+    m_text.drawAtPoints(m_cr, text, at, font, color, { m_scale, m_state.clipped, clipBox() });
 }
 
 std::optional<Rect> CairoCanvas::textInkBox(std::string_view text, const Font& font)

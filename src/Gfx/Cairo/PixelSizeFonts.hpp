@@ -12,12 +12,14 @@ namespace gfx {
 
 // Glyphs of one font drawn under a scale, a user space that scales
 // uniformly: a canvas of two pixels a point, or a zoom where the canvas's
-// own scale is not known (`ZoomedGlyphs` takes a zoom past it). Cairo keys
-// a scaled font on the whole transform, translation and all. Yet the FreeType backend's bitmaps depend on the transform
-// only through the 26.6 character size it hands FreeType, and the compositor puts each glyph on a whole device pixel.
-// So these glyphs are placed in device space exactly as Cairo would place them and drawn under an identity transform
-// with a font of that 26.6 size: nearby zooms share one font and its glyph cache, and the pixels stay the same, byte
-// for byte.
+// own scale is not known (`ZoomedGlyphs` takes a zoom past it). Cairo keys a
+// scaled font on the whole transform, so every new scale would have FreeType
+// rasterise every glyph afresh. Yet the FreeType backend's bitmaps depend on
+// the transform only through the 26.6 character size it hands FreeType, and
+// the compositor puts each glyph on a whole device pixel. So these glyphs are
+// placed in device space exactly as Cairo would place them and drawn under
+// an identity transform with a font of that 26.6 size: nearby scales share
+// one font and its glyph cache, and the pixels stay the same, byte for byte.
 class PixelSizeFonts {
 public:
     // `base` is the font as drawn without a zoom; it must outlive this.

@@ -313,8 +313,8 @@ void TextRenderer::drawAt(
     cairo_set_matrix(cr, &saved);
 }
 
-void TextRenderer::drawAtPoints(
-    cairo_t* cr, std::string_view text, std::span<const Point> at, const Font& font, Color color)
+void TextRenderer::drawAtPoints(cairo_t* cr, std::string_view text, std::span<const Point> at, const Font& font,
+    Color color, const TextTarget& target)
 {
     if (text.empty() || at.empty())
         return;
@@ -327,9 +327,9 @@ void TextRenderer::drawAtPoints(
     // positions map back to it exactly.
     const double s = base.xx;
     double dx, dy, sx, sy;
-    cairo_surface_t* target = cairo_get_target(cr);
-    cairo_surface_get_device_offset(target, &dx, &dy);
-    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_t* surface = cairo_get_target(cr);
+    cairo_surface_get_device_offset(surface, &dx, &dy);
+    cairo_surface_get_device_scale(surface, &sx, &sy);
     int exponent = 0;
     bool batch = fastWidth(f, text, width) && base.xy == 0 && base.yx == 0 && base.yy == -s && s > 0
         && std::frexp(s, &exponent) == 0.5 && dx == 0 && dy == 0 && sx == 1 && sy == 1;
@@ -338,7 +338,7 @@ void TextRenderer::drawAtPoints(
         perCopy += batch && !f.ascii[ch].empty;
     if (!batch) {
         for (Point p : at)
-            drawAt(cr, text, p, font, color);
+            drawAt(cr, text, p, font, color, target);
         return;
     }
     std::size_t bytes = perCopy * at.size() * sizeof(cairo_glyph_t);
@@ -457,13 +457,7 @@ std::size_t TextRenderer::cachedScaledFontCount() const
     return n;
 }
 
-std::size_t TextRenderer::cachedZoomOutlineCount() const
-{
-    std::size_t n = 0;
-    for (const auto& [key, f] : m_fonts)
-        n += f->zoomed ? f->zoomed->outlineCount() : 0;
-    return n;
-}
+std::size_t TextRenderer::cachedZoomOutlineCount() const { return m_zoomShared.outlineCount(); }
 
 FontMetrics TextRenderer::metrics(const Font& font)
 {

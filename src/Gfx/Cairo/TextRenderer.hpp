@@ -51,7 +51,8 @@ public:
     void drawIn(cairo_t* cr, std::string_view text, const Rect& in, const Font& font, Color color, TextAlign align,
         const TextTarget& target = {});
     // `drawAt` at every point, with all the glyphs in one Cairo call.
-    void drawAtPoints(cairo_t* cr, std::string_view text, std::span<const Point> at, const Font& font, Color color);
+    void drawAtPoints(cairo_t* cr, std::string_view text, std::span<const Point> at, const Font& font, Color color,
+        const TextTarget& target = {});
     Size measure(std::string_view text, const Font& font);
     FontMetrics metrics(const Font& font);
 
@@ -64,8 +65,8 @@ public:
     std::size_t cachedLayoutCount() const { return m_layouts.size(); }
     std::size_t cachedFontCount() const { return m_fonts.size(); }
     // Fonts kept for text under a scale that is no zoom (a canvas of two
-    // pixels a point), and glyph outlines kept for text under a zoom,
-    // across every font.
+    // pixels a point), across every font, and glyph outlines kept for text
+    // under a zoom, across every font file.
     std::size_t cachedScaledFontCount() const;
     std::size_t cachedZoomOutlineCount() const;
     // Masks made of zoomed glyphs, each glyph once at each size drawn while

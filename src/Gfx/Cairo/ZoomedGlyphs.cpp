@@ -79,6 +79,14 @@ ZoomedGlyphs::Shared::Source* ZoomedGlyphs::Shared::source(const std::string& fi
     return kept;
 }
 
+std::size_t ZoomedGlyphs::Shared::outlineCount() const
+{
+    std::size_t n = 0;
+    for (const auto& [file, source] : m_sources)
+        n += source ? source->outlines.size() : 0;
+    return n;
+}
+
 const ZoomedGlyphs::Shared::Outline* ZoomedGlyphs::Shared::outline(Source& source, unsigned long index)
 {
     auto it = source.outlines.find(index);

@@ -36,8 +36,11 @@ public:
     class Shared {
     public:
         Shared();
-        // How many glyph masks were made, for tests of the cache.
+        // How many glyph masks were made, and how many glyphs' outlines are
+        // kept (each glyph of a font file drawn under a zoom, once): for
+        // tests of the caches.
         std::uint64_t masksMade() const { return m_made; }
+        std::size_t outlineCount() const;
 
     private:
         friend class ZoomedGlyphs;
@@ -111,10 +114,6 @@ public:
     // tell the clip as the fill routes take it (see `PolygonFill::tryFill`).
     bool show(cairo_t* cr, const cairo_glyph_t* glyphs, int count, Color color, double pixelScale, bool clipped,
         const Rect* clipBox);
-
-    // How many glyphs' outlines this font's file keeps: each glyph drawn
-    // under a zoom, once.
-    std::size_t outlineCount() const { return m_source ? m_source->outlines.size() : 0; }
 
 private:
     using Outline = Shared::Outline;
