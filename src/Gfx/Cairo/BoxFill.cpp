@@ -162,7 +162,7 @@ void BoxFill::coverRow(std::uint8_t* row, int py, int& from, int& to, int& solid
         row[px - m_left] = coverageByte(coverage(px + 0.5 - m_cx, vy));
 }
 
-void BoxFill::lay(std::uint32_t* out, std::uint8_t* row, int py, int from, int to, bool solid) const
+void BoxFill::lay(std::uint32_t* out, std::uint8_t* row, int py, int from, int to, bool solid)
 {
     auto blend = [&](int lo, int hi) {
         if (solid)
@@ -175,8 +175,7 @@ void BoxFill::lay(std::uint32_t* out, std::uint8_t* row, int py, int from, int t
             blend(from, to);
         return;
     }
-    // Under a clip, only the parts of the span inside its boxes.
-    MaskBlend::inBoxes(m_clip, py, from, to, blend);
+    m_clip.lay(out, row + (from - m_left), py, from, to, solid, m_source);
 }
 
 bool BoxFill::fillable(cairo_t* cr, Color color, cairo_matrix_t& m)
@@ -326,7 +325,7 @@ bool BoxFill::layDown(cairo_t* cr, Color color, bool clipped, const Rect* clipBo
     const int w = right - left, h = bottom - top;
 
     clipped = clipped && !MaskBlend::holds(clipBox, left, top, right, bottom);
-    const bool direct = MaskBlend::directTarget(cr, target) && (!clipped || MaskBlend::clipBoxes(cr, m_clip));
+    const bool direct = MaskBlend::directTarget(cr, target) && (!clipped || m_clip.read(cr, clipBox));
     if (direct) {
         // One row of coverage at a time, laid straight down.
         m_clipped = clipped;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gfx/Cairo/PixelClip.hpp"
 #include "Gfx/Color.hpp"
 #include "Gfx/Path.hpp"
 
@@ -31,10 +32,10 @@ public:
     // (`Path::roundedRect`, `Path::oval`, or one full-turn arc) under a
     // transform without rotation or shear, whose box holds no more than
     // `maxOvalPixels` or `maxBoxPixels`, whose corners are at least
-    // `minRadius`, and in a colour Cairo can use. Plain boxes stay with
-    // Cairo, whose own route for them costs less. On other targets than 32-bit images, or
-    // under a clip (`clipped`) that does not keep to whole pixels, the
-    // coverage goes through Cairo as a mask, which respects the clip.
+    // `minRadius`, and in a colour Cairo can use. Plain boxes are
+    // `RectFill`'s. On other targets than 32-bit images, or
+    // under a clip (`clipped`) that `PixelClip` cannot read, the coverage
+    // goes through Cairo as a mask, which respects the clip.
     // A clip that is one box of device pixels (`clipBox`, fractions and
     // all) holding every pixel the shape may ink takes nothing of it, and
     // counts as none.
@@ -94,8 +95,8 @@ private:
     void coverRow(std::uint8_t* row, int py, int& from, int& to, int& solidFrom, int& solidTo) const;
     double coverage(double vx, double vy) const;
     // Lays the row's coverage over [from, to) of the image row `out`,
-    // only within the clip's boxes when clipped.
-    void lay(std::uint32_t* out, std::uint8_t* row, int py, int from, int to, bool solid) const;
+    // through the clip when clipped.
+    void lay(std::uint32_t* out, std::uint8_t* row, int py, int from, int to, bool solid);
 
     // The box being drawn, in device pixels, about its centre.
     double m_cx = 0, m_cy = 0, m_halfWidth = 0, m_halfHeight = 0, m_rx = 0, m_ry = 0;
@@ -110,7 +111,7 @@ private:
     std::vector<Piece> m_pieces;
     // Coverage of the rows being laid down; all zero between fills.
     std::vector<std::uint8_t> m_mask;
-    std::vector<int> m_clip; // device pixel boxes: left, top, width, height
+    PixelClip m_clip;
 };
 
 } // namespace gfx

@@ -442,7 +442,8 @@ void CairoCanvas::fill(const Path& p)
 {
     // The route never depends on the clip, so a partial repaint draws what
     // a whole one does.
-    if (m_boxFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox())
+    if (m_rectFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox())
+        || m_boxFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox())
         || m_boxFill.tryFillEach(m_cr, p, m_state.fill, m_state.clipped, clipBox())
         || m_polygonFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox()))
         return;
@@ -491,6 +492,8 @@ void CairoCanvas::stroke(const Path& p)
 
 void CairoCanvas::fillRect(const Rect& r)
 {
+    if (m_rectFill.tryFillRect(m_cr, r, m_state.fill, m_state.clipped, clipBox()))
+        return;
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
     setSource(m_cr, m_state.fill);

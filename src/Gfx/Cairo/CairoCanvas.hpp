@@ -5,6 +5,7 @@
 #include "Gfx/Cairo/CellFill.hpp"
 #include "Gfx/Cairo/PixelPictures.hpp"
 #include "Gfx/Cairo/PolygonFill.hpp"
+#include "Gfx/Cairo/RectFill.hpp"
 #include "Gfx/Cairo/TextInk.hpp"
 #include "Gfx/Cairo/ThinStroke.hpp"
 #include "Gfx/Canvas.hpp"
@@ -154,6 +155,7 @@ private:
     std::vector<State> m_stack;
     ThinStroke m_thinStroke;
     BoxFill m_boxFill;
+    RectFill m_rectFill;
     Path m_cellPath; // one cell filled alone, its storage kept
     PolygonFill m_polygonFill;
     CellFill m_cellFill;

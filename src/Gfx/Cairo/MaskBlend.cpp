@@ -172,6 +172,29 @@ void MaskBlend::over(std::uint32_t* pixels, std::uint8_t* mask, int count, std::
     overRun(pixels, mask, count, source, splat(source), opaque(source), premultipliedColor(source));
 }
 
+void MaskBlend::lerp(std::uint32_t* pixels, const std::uint8_t* mask, int count, std::uint32_t source)
+{
+    // Two channels a word: red and blue, then alpha and green.
+    constexpr std::uint32_t pair = 0x00ff00ff, half = 0x007f007f;
+    auto times = [](std::uint32_t x, std::uint32_t a) {
+        const std::uint32_t t = (x & pair) * a + half;
+        return ((t + ((t >> 8) & pair)) >> 8) & pair;
+    };
+    auto add = [](std::uint32_t a, std::uint32_t b) {
+        std::uint32_t t = a + b;
+        t |= 0x01000100 - ((t >> 8) & pair);
+        return t & pair;
+    };
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t a = mask[i];
+        if (a == 255)
+            pixels[i] = source;
+        else if (a != 0)
+            pixels[i] = add(times(source, a), times(pixels[i], 255 - a))
+                | add(times(source >> 8, a), times(pixels[i] >> 8, 255 - a)) << 8;
+    }
+}
+
 void MaskBlend::solid(std::uint32_t* pixels, int count, std::uint32_t source)
 {
     // Four pixels' channels at a time, widened so that products fit.
@@ -270,31 +293,6 @@ cairo_surface_t* MaskBlend::plainImage(cairo_t* cr)
     cairo_surface_get_device_offset(target, &offsetX, &offsetY);
     cairo_surface_get_device_scale(target, &scaleX, &scaleY);
     return offsetX == 0 && offsetY == 0 && scaleX == 1 && scaleY == 1 ? target : nullptr;
-}
-
-bool MaskBlend::clipBoxes(cairo_t* cr, std::vector<int>& boxes)
-{
-    // Cairo blends a mask a step differently under some clips; a clip of
-    // whole pixels is applied by the caller instead, so the bytes are those
-    // of the same ink unclipped, and a partial repaint matches a whole one.
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    cairo_restore(cr);
-    boxes.clear();
-    bool whole = list->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; whole && i < list->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = list->rectangles[i];
-        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width)
-            && r.height == std::floor(r.height) && std::abs(r.x) < 1 << 20 && std::abs(r.y) < 1 << 20
-            && r.width < 1 << 20 && r.height < 1 << 20;
-        if (whole)
-            boxes.insert(boxes.end(),
-                { static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                    static_cast<int>(r.height) });
-    }
-    cairo_rectangle_list_destroy(list);
-    return whole;
 }
 
 } // namespace gfx

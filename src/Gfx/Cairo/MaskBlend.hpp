@@ -25,6 +25,11 @@ public:
     // plus the pixel times its transparency, rounded and saturated alike, so
     // a solid middle and its blended edges are of one piece.
     static void solid(std::uint32_t* pixels, int count, std::uint32_t source);
+    // An opaque `source` through `mask` as Cairo's span fill lays it: full
+    // coverage stores the source, partial coverage mixes it with the pixel,
+    // rounded as Cairo rounds that mix (a half of 127/255). Leaves the mask
+    // as it is.
+    static void lerp(std::uint32_t* pixels, const std::uint8_t* mask, int count, std::uint32_t source);
     // `over` for `rows` rows of coverage, `width` wide, where only the
     // blocks of columns that took ink are marked: bit b of `blocks[y]`
     // for columns [b << blockShift, (b + 1) << blockShift) of row y. The
@@ -40,11 +45,8 @@ public:
     // with no device offset or scale, where device pixels are its pixels;
     // none for any other.
     static cairo_surface_t* plainImage(cairo_t* cr);
-    // Whether the clip in force is a set of whole-pixel boxes, which it
-    // leaves in `boxes` (device pixels: left, top, width, height).
-    static bool clipBoxes(cairo_t* cr, std::vector<int>& boxes);
     // Calls `lay(lo, hi)` for each part of device columns [from, to) of row
-    // `y` inside the boxes `clipBoxes` left.
+    // `y` inside `boxes` (device pixels: left, top, width, height).
     template <class Lay> static void inBoxes(const std::vector<int>& boxes, int y, int from, int to, Lay&& lay)
     {
         for (std::size_t i = 0; i + 3 < boxes.size(); i += 4) {

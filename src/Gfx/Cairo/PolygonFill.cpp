@@ -114,7 +114,7 @@ bool PolygonFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipp
     const int surfaceHeight = cairo_image_surface_get_height(target);
     const int right = m_left + m_width, bottom = m_top + m_height;
     clipped = clipped && !MaskBlend::holds(clipBox, m_left, m_top, right, bottom);
-    const bool direct = MaskBlend::directTarget(cr, target) && (!clipped || MaskBlend::clipBoxes(cr, m_clip));
+    const bool direct = MaskBlend::directTarget(cr, target) && (!clipped || m_clip.read(cr, clipBox));
     if (direct) {
         if (m_mask.size() < static_cast<std::size_t>(m_width))
             m_mask.resize(static_cast<std::size_t>(m_width));
@@ -138,10 +138,13 @@ bool PolygonFill::tryFill(cairo_t* cr, const Path& path, Color color, bool clipp
                 lay(from, to);
                 continue;
             }
-            // Under a clip of whole pixels, only the parts of the row inside
-            // its boxes.
-            MaskBlend::inBoxes(
-                m_clip, py, m_left + from, m_left + to, [&](int a, int b) { lay(a - m_left, b - m_left); });
+            // Under a clip, its blended middle and masked ends apart.
+            const int solidFrom = std::clamp(span.solidFrom, from, to),
+                      solidTo = std::clamp(span.solidTo, solidFrom, to);
+            std::uint8_t* mask = m_mask.data();
+            m_clip.lay(row, mask + from, py, m_left + from, m_left + solidFrom, false, *source);
+            m_clip.lay(row, nullptr, py, m_left + solidFrom, m_left + solidTo, true, *source);
+            m_clip.lay(row, mask + solidTo, py, m_left + solidTo, m_left + to, false, *source);
         }
         if (pixels) {
             const int x0 = std::max(0, m_left), y0 = std::max(0, m_top);

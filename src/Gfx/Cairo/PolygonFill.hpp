@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gfx/Cairo/PixelClip.hpp"
 #include "Gfx/Color.hpp"
 #include "Gfx/Path.hpp"
 
@@ -25,8 +26,8 @@ public:
     // Fills `path` by the non-zero rule, as Cairo does, and returns true when
     // it has a slanted or curved side, its device box holds no more than
     // `maxPixels`, and `color` is one Cairo blends as its pixel key. On other
-    // targets than 32-bit images, or under a clip (`clipped`) that does not
-    // keep to whole pixels, the coverage goes through Cairo as a mask, which
+    // targets than 32-bit images, or under a clip (`clipped`) that
+    // `PixelClip` cannot read, the coverage goes through Cairo as a mask, which
     // respects the clip; a clip of one box (`clipBox`) holding all the shape
     // may ink counts as none.
     bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox = nullptr);
@@ -83,7 +84,7 @@ private:
     // another; zero between fills.
     std::vector<float> m_cells;
     std::vector<std::uint8_t> m_mask;
-    std::vector<int> m_clip;
+    PixelClip m_clip;
     int m_left = 0, m_top = 0, m_width = 0, m_height = 0, m_rowCells = 0;
 };
 

@@ -414,7 +414,7 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
         m_rowBlocks.resize(static_cast<std::size_t>(rows) * 2);
 
     clipped = clipped && !MaskBlend::holds(clipBox, left, top, right, bottom);
-    const bool direct = MaskBlend::directTarget(cr, target) && (!clipped || MaskBlend::clipBoxes(cr, m_clip));
+    const bool direct = MaskBlend::directTarget(cr, target) && (!clipped || m_clip.read(cr, clipBox));
     unsigned char* pixels = nullptr;
     int pixelStride = 0;
     if (direct) {
@@ -460,13 +460,11 @@ bool ThinStroke::tryStroke(cairo_t* cr, const Path& path, Color color, bool clip
                 MaskBlend::takeRun(bits, first, length);
                 int from = first << m_blockShift;
                 int count = std::min(w - from, length << m_blockShift);
-                // Under a clip, only the parts of the run inside its boxes.
                 if (direct) {
                     const int rowY = top + bandTop + y;
                     auto* out
                         = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(rowY) * pixelStride);
-                    MaskBlend::inBoxes(m_clip, rowY, left + from, left + from + count,
-                        [&](int lo, int hi) { MaskBlend::over(out + lo, row + (lo - left), hi - lo, *source); });
+                    m_clip.lay(out, row + from, rowY, left + from, left + from + count, false, *source);
                 }
                 std::fill_n(row + from, count, 0);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gfx/Cairo/PixelClip.hpp"
 #include "Gfx/Cairo/StrokePieces.hpp"
 #include "Gfx/Color.hpp"
 #include "Gfx/Path.hpp"
@@ -25,8 +26,8 @@ public:
     // arcs and quarter-circle curves as `StrokePieces` takes them, a
     // transform without rotation or uneven scale and a colour Cairo can
     // use. On other targets than 32-bit images, or under a clip (`clipped`)
-    // that does not keep to whole pixels, the coverage goes through Cairo as
-    // a mask, which respects the clip.
+    // that `PixelClip` cannot read, the coverage goes through Cairo as a
+    // mask, which respects the clip.
     // A clip that is one box of device pixels (`clipBox`) holding every
     // pixel the stroke may ink counts as none.
     bool tryStroke(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox = nullptr);
@@ -55,7 +56,7 @@ private:
     std::vector<std::uint8_t> m_mask;
     std::vector<std::uint64_t> m_rowBlocks;
     std::vector<std::uint8_t> m_pattern; // a row of a vertical segment
-    std::vector<int> m_clip; // device pixel boxes: left, top, width, height
+    PixelClip m_clip;
 };
 
 } // namespace gfx

@@ -243,7 +243,7 @@ void ZoomedGlyphs::lay(cairo_t* cr, std::uint32_t source, Color color, bool clip
         const int right = left + at.width, bottom = top + at.height;
         const bool cut = clipped && !MaskBlend::holds(clipBox, left, top, right, bottom);
         if (cut && image && !clipLookedUp) {
-            clipWhole = MaskBlend::clipBoxes(cr, m_shared.m_clip);
+            clipWhole = m_shared.m_clip.read(cr, clipBox);
             clipLookedUp = true;
         }
         if (!image || (cut && !clipWhole)) {
@@ -273,8 +273,7 @@ void ZoomedGlyphs::lay(cairo_t* cr, std::uint32_t source, Color color, bool clip
             if (!cut)
                 MaskBlend::over(out + from, row, to - from, source);
             else
-                MaskBlend::inBoxes(m_shared.m_clip, py, from, to,
-                    [&](int lo, int hi) { MaskBlend::over(out + lo, row + (lo - from), hi - lo, source); });
+                m_shared.m_clip.lay(out, row, py, from, to, false, source);
         }
         dirtyLeft = std::min(dirtyLeft, from), dirtyTop = std::min(dirtyTop, rowFrom);
         dirtyRight = std::max(dirtyRight, to), dirtyBottom = std::max(dirtyBottom, rowTo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Gfx/Cairo/CairoOwners.hpp"
+#include "Gfx/Cairo/PixelClip.hpp"
 #include "Gfx/Cairo/PolygonFill.hpp"
 #include "Gfx/Color.hpp"
 #include "Gfx/Geometry.hpp"
@@ -94,7 +95,7 @@ public:
         Path m_path; // one glyph's outline in device pixels
         PolygonFill m_fill;
         std::vector<std::uint8_t> m_row; // a mask row, as `MaskBlend::over` clears what it lays
-        std::vector<int> m_clip;
+        PixelClip m_clip;
     };
 
     // `base` is the font as drawn without a zoom, from the font file `file`
