@@ -11,6 +11,9 @@
 namespace gfx {
 
 namespace {
+    // Solid runs shorter than this blend with their row's edges at once.
+    constexpr int shortSolid = 32;
+
     bool near(double a, double b, double scale) { return std::abs(a - b) <= 1e-9 * std::max(1.0, scale); }
 
     bool near(Point a, Point b, double scale) { return near(a.x, b.x, scale) && near(a.y, b.y, scale); }
@@ -156,10 +159,25 @@ void BoxFill::coverRow(std::uint8_t* row, int py, int& from, int& to, int& solid
         solidFrom = std::clamp(static_cast<int>(std::ceil(m_cx - inner - 0.5)), from, to);
         solidTo = std::clamp(static_cast<int>(std::floor(m_cx + inner - 0.5)) + 1, solidFrom, to);
     }
+    // `coverage`, with what the row shares worked out once.
+    const bool corners = m_rx > 0 && qy >= 0;
+    const double rowShare = overlap(ay, m_halfHeight), qy2 = qy * qy;
+    auto cover = [&](int px) {
+        const double ax = std::abs(px + 0.5 - m_cx);
+        if (corners) {
+            const double qx = ax - m_straightX;
+            if (qx >= 0) {
+                if (m_round)
+                    return coverageByte(0.5 - m_shift - (std::sqrt(qx * qx + qy2) - m_rx));
+                return coverageByte(coverage(px + 0.5 - m_cx, vy));
+            }
+        }
+        return coverageByte(overlap(ax, m_halfWidth) * rowShare);
+    };
     for (int px = from; px < solidFrom; ++px)
-        row[px - m_left] = coverageByte(coverage(px + 0.5 - m_cx, vy));
+        row[px - m_left] = cover(px);
     for (int px = solidTo; px < to; ++px)
-        row[px - m_left] = coverageByte(coverage(px + 0.5 - m_cx, vy));
+        row[px - m_left] = cover(px);
 }
 
 void BoxFill::lay(std::uint32_t* out, std::uint8_t* row, int py, int from, int to, bool solid)
@@ -343,6 +361,15 @@ bool BoxFill::layDown(cairo_t* cr, Color color, bool clipped, const Rect* clipBo
             if (from >= to)
                 continue;
             auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(py) * pixelStride);
+            // A short solid middle goes with its edges in one blend, which
+            // lays full coverage as `solid` does.
+            if (solidTo - solidFrom < shortSolid) {
+                std::fill(row + (solidFrom - left), row + (solidTo - left), std::uint8_t { 255 });
+                lay(out, row, py, from, to, false);
+                if (clipped)
+                    std::fill(row + (from - left), row + (to - left), std::uint8_t { 0 });
+                continue;
+            }
             lay(out, row, py, from, solidFrom, false);
             lay(out, row, py, solidFrom, solidTo, true);
             lay(out, row, py, solidTo, to, false);
