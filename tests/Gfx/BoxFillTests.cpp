@@ -276,7 +276,7 @@ TEST(BoxFill, SolidInsidesAreCairosBytes)
 {
     const Color inks[] = { Color::rgb(1, 0.6, 0.1), Color::rgb(0.3, 0.9, 1, 0.55), Color::white(0.28),
         Color::rgb(0.9, 0.2, 0.4, 0.02) };
-    // The big box is too big for the route at two pixels a point.
+    // Both boxes are within the route's largest at both scales.
     const Rect boxes[] = { { 6.4, 9.7, 50.3, 40.6 }, { 12.2, 20.7, 30.1, 20.3 } };
     int taken = 0;
     for (const Rect& box : boxes)
@@ -310,7 +310,7 @@ TEST(BoxFill, SolidInsidesAreCairosBytes)
                         differing += fast.image.pixel(x, y) != exact.image.pixel(x, y);
                 EXPECT_EQ(differing, 0) << box.width << " wide at scale " << scale << ", alpha " << ink.a;
             }
-    EXPECT_EQ(taken, 3 * static_cast<int>(std::size(inks)));
+    EXPECT_EQ(taken, 4 * static_cast<int>(std::size(inks)));
 }
 
 // A partial repaint clips to the boxes it repaints: inside them it must

@@ -62,12 +62,13 @@ public:
     bool boxOf(const Path& path, Box& out);
 
     // Below a pixel the ramp over-inks a round dot. Cairo's fill of a disc
-    // costs more at every size up to the largest on the wall; a rounded
-    // box's long straight sides it scans about as fast as here past a
-    // thousand or so pixels.
+    // costs more at every size up to the largest on the wall. A rounded box
+    // is taken up to the size `PolygonFill` takes, which would fill it
+    // cell by cell where this lays its middle solid; past that Cairo scans
+    // its long straight sides about as fast.
     static constexpr double minRadius = 1;
     static constexpr double maxOvalPixels = 256 * 256;
-    static constexpr double maxBoxPixels = 4096;
+    static constexpr double maxBoxPixels = 160 * 160;
     static constexpr std::size_t maxPieces = 64;
 
 private:
