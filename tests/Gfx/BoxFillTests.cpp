@@ -34,19 +34,6 @@ void declinedFill(PixelCanvas& c, const Path& p, Color ink)
         exactFill(c, p, ink);
 }
 
-// How many pixels of two side-by-side canvases differ.
-int differing(PixelCanvas& a, PixelCanvas& b, double pixelsPerPoint)
-{
-    a.image.flush();
-    b.image.flush();
-    int n = 0;
-    const int pixels = static_cast<int>(side * pixelsPerPoint);
-    for (int y = 0; y < pixels; ++y)
-        for (int x = 0; x < pixels; ++x)
-            n += a.image.pixel(x, y) != b.image.pixel(x, y);
-    return n;
-}
-
 Path circle(Point c, double r, double from = 0, double to = 360, bool clockwise = false)
 {
     Path p;
@@ -194,7 +181,8 @@ TEST(BoxFill, TakesOnlyWholeBoxes)
         routed.canvas.setFillColor(ink);
         routed.canvas.fill(c.path);
         declinedFill(exact, c.path, ink);
-        EXPECT_EQ(differing(routed, exact, c.pixelsPerPoint), 0) << c.name;
+        EXPECT_EQ(testing_support::differingPixels(routed, exact, static_cast<int>(side * c.pixelsPerPoint)), 0)
+            << c.name;
     }
 }
 
@@ -266,7 +254,8 @@ TEST(BoxFill, FillsBoxesApartOneByOne)
         } else {
             declinedFill(expected, c.path, ink);
         }
-        EXPECT_EQ(differing(routed, expected, c.pixelsPerPoint), 0) << c.name;
+        EXPECT_EQ(testing_support::differingPixels(routed, expected, static_cast<int>(side * c.pixelsPerPoint)), 0)
+            << c.name;
     }
 }
 

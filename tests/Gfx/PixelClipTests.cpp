@@ -14,16 +14,6 @@ namespace {
 
 constexpr int side = 60;
 
-void stripes(Canvas& c)
-{
-    c.setFillColor(Color::rgb(0.1, 0.3, 0.2));
-    c.fillRect({ 0, 0, side, side });
-    for (double x = 0.3; x < side; x += 5) {
-        c.setFillColor(Color::rgb(0.2, 0.1 + x / 100, 0.6, 0.7));
-        c.fillRect({ x, 0, 2.2, side });
-    }
-}
-
 Path stroked(Path p, double width)
 {
     p.setLineWidth(width);
@@ -76,7 +66,7 @@ TEST(PixelClip, OneBoxCutsInkByItsShareOfEachPixel)
             for (Color ink : inks) {
                 PixelCanvas bare(side, side, scale), whole(side, side, scale), cut(side, side, scale);
                 for (auto* p : { &bare, &whole, &cut })
-                    stripes(p->canvas);
+                    testing_support::stripedGround(p->canvas, side);
                 cut.canvas.clipToRect(clip);
                 for (auto* p : { &whole, &cut }) {
                     p->canvas.setFillColor(ink);

@@ -13,16 +13,6 @@ namespace {
 
 constexpr int side = 40;
 
-void stripes(Canvas& c)
-{
-    c.setFillColor(Color::rgb(0.1, 0.3, 0.2));
-    c.fillRect({ 0, 0, side, side });
-    for (double x = 0.3; x < side; x += 5) {
-        c.setFillColor(Color::rgb(0.2, 0.1 + x / 100, 0.6, 0.7));
-        c.fillRect({ x, 0, 2.2, side });
-    }
-}
-
 Path boxes(std::initializer_list<Rect> rects)
 {
     Path p;
@@ -61,7 +51,7 @@ TEST(RectFill, LeavesCairosOwnBytes)
                 for (Color ink : inks) {
                     PixelCanvas fast(side, side, scale), exact(side, side, scale);
                     for (auto* p : { &fast, &exact }) {
-                        stripes(p->canvas);
+                        testing_support::stripedGround(p->canvas, side);
                         if (clip == 1)
                             p->canvas.clipToRect({ 2 / scale, 3 / scale, 50 / scale, 31 / scale });
                     }
@@ -74,14 +64,7 @@ TEST(RectFill, LeavesCairosOwnBytes)
                     EXPECT_TRUE(
                         route.tryFill(fast.canvas.context(), c.path, ink, clip == 1, clip == 1 ? &whole : nullptr))
                         << c.what;
-                    fast.image.flush();
-                    exact.image.flush();
-                    int differing = 0;
-                    const int pixels = static_cast<int>(side * scale);
-                    for (int y = 0; y < pixels; ++y)
-                        for (int x = 0; x < pixels; ++x)
-                            differing += fast.image.pixel(x, y) != exact.image.pixel(x, y);
-                    EXPECT_EQ(differing, 0)
+                    EXPECT_EQ(testing_support::differingPixels(fast, exact, static_cast<int>(side * scale)), 0)
                         << c.what << " at scale " << scale << (clip ? ", clipped" : "") << ", alpha " << ink.a;
                 }
 }
@@ -96,7 +79,7 @@ TEST(RectFill, RectsOfTheCanvasLeaveCairosBytes)
         for (const Rect& r : rects) {
             PixelCanvas fast(side, side, scale), exact(side, side, scale);
             for (auto* p : { &fast, &exact })
-                stripes(p->canvas);
+                testing_support::stripedGround(p->canvas, side);
             const Color ink = Color::rgb(1, 0.6, 0.1);
             cairo_t* cr = exact.canvas.context();
             cairo_rectangle(cr, r.x, r.y, r.width, r.height);
@@ -104,13 +87,8 @@ TEST(RectFill, RectsOfTheCanvasLeaveCairosBytes)
             cairo_fill(cr);
             RectFill route;
             EXPECT_TRUE(route.tryFillRect(fast.canvas.context(), r, ink, false, nullptr));
-            fast.image.flush();
-            exact.image.flush();
-            int differing = 0;
-            for (int y = 0; y < side * scale; ++y)
-                for (int x = 0; x < side * scale; ++x)
-                    differing += fast.image.pixel(x, y) != exact.image.pixel(x, y);
-            EXPECT_EQ(differing, 0) << r.x << "," << r.y << " at scale " << scale;
+            EXPECT_EQ(testing_support::differingPixels(fast, exact, static_cast<int>(side * scale)), 0)
+                << r.x << "," << r.y << " at scale " << scale;
         }
 }
 

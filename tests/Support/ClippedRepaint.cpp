@@ -11,14 +11,8 @@ ClipCounts clippedRepaint(std::span<const gfx::Path> fills, int side, double sca
     using gfx::Color;
     const Color inks[] = { Color::rgb(1, 0.6, 0.1), Color::rgb(0.3, 0.9, 1, 0.55), Color::white(0.28) };
     PixelCanvas whole(side, side, scale), part(side, side, scale), bare(side, side, scale);
-    for (auto* p : { &whole, &part, &bare }) {
-        p->canvas.setFillColor(Color::rgb(0.1, 0.3, 0.2));
-        p->canvas.fillRect({ 0, 0, static_cast<double>(side), static_cast<double>(side) });
-        for (double x = 0.3; x < side; x += 5) {
-            p->canvas.setFillColor(Color::rgb(0.2, 0.1 + x / 100, 0.6, 0.7));
-            p->canvas.fillRect({ x, 0, 2.2, static_cast<double>(side) });
-        }
-    }
+    for (auto* p : { &whole, &part, &bare })
+        stripedGround(p->canvas, side);
     gfx::Path boxes;
     boxes.appendRect({ 10, 5, 40, 25 });
     boxes.appendRect({ 10, 30, 20, 25 });
