@@ -118,6 +118,24 @@ void RectFill::layRun(std::uint32_t* row, int from, int to, int value)
         MaskBlend::over(row + from, m_mask.data(), to - from, m_source);
 }
 
+void RectFill::layBox(unsigned char* pixels, int pixelStride, const Box& b)
+{
+    // One box: the sums the edges make, row by row, without the edges: its
+    // side columns' shares and a middle it covers whole.
+    const int x1 = b.left >> 8, x2 = b.right >> 8, lf = b.left & 255, rf = b.right & 255;
+    for (int y = b.top >> 8; y <= (b.bottom - 1) >> 8; ++y) {
+        const int height = std::min(b.bottom, (y + 1) * 256) - std::max(b.top, y * 256);
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pixelStride);
+        if (x1 == x2) {
+            layRun(row, x1, x1 + 1, (b.right - b.left) * height);
+        } else {
+            layRun(row, x1, x1 + 1, (256 - lf) * height);
+            layRun(row, x1 + 1, x2, 256 * height);
+            layRun(row, x2, x2 + 1, rf * height);
+        }
+    }
+}
+
 bool RectFill::layDown(cairo_t* cr, bool clipped, const Rect* clipBox)
 {
     if (m_boxes.empty())
@@ -138,7 +156,9 @@ bool RectFill::layDown(cairo_t* cr, bool clipped, const Rect* clipBox)
         ink[0] = std::min(ink[0], b.left >> 8), ink[1] = std::min(ink[1], b.top >> 8),
         ink[2] = std::max(ink[2], (b.right + 255) >> 8), ink[3] = std::max(ink[3], (b.bottom + 255) >> 8);
     clipped = clipped && !MaskBlend::holds(clipBox, ink[0], ink[1], ink[2], ink[3]);
-    if (clipped && !m_clip.read(cr, clipBox))
+    // A clip of many boxes (the frame's repaint) costs more to read and cut
+    // by than Cairo takes to fill through it, to the same bytes.
+    if (clipped && (!clipBox || !m_clip.read(cr, clipBox)))
         return false;
     for (const Box& b : m_boxes) {
         const Box on = { std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, surfaceWidth * 256),
@@ -166,6 +186,11 @@ bool RectFill::layDown(cairo_t* cr, bool clipped, const Rect* clipBox)
     const int pixelStride = cairo_image_surface_get_stride(target);
     if (!pixels)
         return false;
+    if (m_cut.size() == 1) {
+        layBox(pixels, pixelStride, m_cut[0]);
+        cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
+        return true;
+    }
     for (int y = top; y < bottom; ++y) {
         // Each box the row meets adds its share at its two sides' columns:
         // to the column itself and to those right of it, in 256ths squared.

@@ -18,8 +18,8 @@ namespace gfx {
 // pixel's coverage the share of it the boxes hold, summed as Cairo's
 // rectangular scan converter sums it; an opaque colour laid as Cairo's span
 // fill lays it (`MaskBlend::lerp`), any other through pixman's OVER. A clip
-// of whole-pixel boxes, or of one box whose edges cut pixels, cuts the
-// boxes to their intersections with it, as Cairo does.
+// of one box, whole pixels or not, cuts the boxes to their intersections
+// with it, as Cairo does.
 class RectFill {
 public:
     RectFill();
@@ -27,8 +27,8 @@ public:
     // boxes of four straight sides along the axes, no two overlapping,
     // under a transform without rotation or shear, in a colour Cairo can
     // use, on a 32-bit image drawn with the over operator, and under no
-    // clip or one `PixelClip` reads (`clipBox` is the canvas's clip as one
-    // box, when it is one).
+    // clip or one of one box (`clipBox`, the canvas's clip when it is one
+    // box) that `PixelClip` reads.
     bool tryFill(cairo_t* cr, const Path& path, Color color, bool clipped, const Rect* clipBox);
     // The same for the rect Cairo's `cairo_rectangle` outlines: its far
     // sides the near ones plus its size, each rounded apart, as Cairo
@@ -49,6 +49,8 @@ private:
     bool add(double x0, double y0, double x1, double y1);
     // Cuts the boxes by the clip and lays them down.
     bool layDown(cairo_t* cr, bool clipped, const Rect* clipBox);
+    // Lays one box, row by row.
+    void layBox(unsigned char* pixels, int pixelStride, const Box& b);
     // Lays columns [from, to) of image row `row` at the coverage Cairo
     // gives the sum `value` of the boxes' shares there.
     void layRun(std::uint32_t* row, int from, int to, int value);
