@@ -438,11 +438,22 @@ void CairoCanvas::appendPath(cairo_t* cr, const Path& p)
     }
 }
 
+bool CairoCanvas::clipCutsPixels() const
+{
+    // Boxes go through `RectFill` only under a clip box off the pixel grid,
+    // which Cairo lays through a mask of the clip: elsewhere Cairo fills a
+    // box's rows in runs as cheaply, to the same bytes.
+    const Rect* box = clipBox();
+    return m_state.clipped && box
+        && (box->minX() != std::floor(box->minX()) || box->minY() != std::floor(box->minY())
+            || box->maxX() != std::floor(box->maxX()) || box->maxY() != std::floor(box->maxY()));
+}
+
 void CairoCanvas::fill(const Path& p)
 {
     // The route never depends on the clip, so a partial repaint draws what
     // a whole one does.
-    if (m_rectFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox())
+    if ((clipCutsPixels() && m_rectFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox()))
         || m_boxFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox())
         || m_boxFill.tryFillEach(m_cr, p, m_state.fill, m_state.clipped, clipBox())
         || m_polygonFill.tryFill(m_cr, p, m_state.fill, m_state.clipped, clipBox()))
@@ -492,7 +503,7 @@ void CairoCanvas::stroke(const Path& p)
 
 void CairoCanvas::fillRect(const Rect& r)
 {
-    if (m_rectFill.tryFillRect(m_cr, r, m_state.fill, m_state.clipped, clipBox()))
+    if (clipCutsPixels() && m_rectFill.tryFillRect(m_cr, r, m_state.fill, m_state.clipped, clipBox()))
         return;
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);

@@ -114,6 +114,8 @@ private:
     };
     // The clip's box when it is one, for the fill and stroke routes.
     const Rect* clipBox() const { return m_state.clipIsBox ? &m_state.clipBox : nullptr; }
+    // Whether the clip is one box whose edges fall inside pixels.
+    bool clipCutsPixels() const;
     void appendPath(const Path& p) { appendPath(m_cr, p); }
     // The cells of the colours in `which`, colour by colour, each rounded
     // cell filled alone by the box route where it takes it, else by Cairo:

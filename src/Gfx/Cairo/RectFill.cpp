@@ -128,11 +128,15 @@ void RectFill::layBox(unsigned char* pixels, int pixelStride, const Box& b)
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pixelStride);
         if (x1 == x2) {
             layRun(row, x1, x1 + 1, (b.right - b.left) * height);
-        } else {
-            layRun(row, x1, x1 + 1, (256 - lf) * height);
-            layRun(row, x1 + 1, x2, 256 * height);
-            layRun(row, x2, x2 + 1, rf * height);
+            continue;
         }
+        // A side on a pixel's edge leaves that column whole: one run with
+        // the middle.
+        if (lf != 0)
+            layRun(row, x1, x1 + 1, (256 - lf) * height);
+        layRun(row, lf != 0 ? x1 + 1 : x1, x2, 256 * height);
+        if (rf != 0)
+            layRun(row, x2, x2 + 1, rf * height);
     }
 }
 
