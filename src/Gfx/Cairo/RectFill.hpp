@@ -18,8 +18,10 @@ namespace gfx {
 // pixel's coverage the share of it the boxes hold, summed as Cairo's
 // rectangular scan converter sums it; an opaque colour laid as Cairo's span
 // fill lays it (`MaskBlend::lerp`), any other through pixman's OVER. A clip
-// of one box, whole pixels or not, cuts the boxes to their intersections
-// with it, as Cairo does.
+// of whole-pixel boxes cuts them as Cairo does, to the same bytes; one box
+// whose edges cut pixels cuts them to their exact intersection with it,
+// where Cairo lays them through a mask of the clip: the pixels the clip's
+// edge crosses differ from Cairo's by a few levels.
 class RectFill {
 public:
     RectFill();
